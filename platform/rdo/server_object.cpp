@@ -1,12 +1,23 @@
 #include "platform/rdo/server_object.h"
 
+#include "platform/rdo/objects.h"
+
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace rdo {
 
 namespace {
 const wxString kErrorSource = "RDO";
+}
+
+int CollectionIndex(int32_t position, int count, const char* what)
+{
+    if (position < 1 || position > count)
+        throw BackendError("there is no " + std::string(what) + " at position " + std::to_string(position) +
+                           " of " + std::to_string(std::max(0, count)));
+    return position - 1;
 }
 
 CallArgs::~CallArgs()

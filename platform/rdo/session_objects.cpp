@@ -96,14 +96,6 @@ protected:
 };
 } // namespace
 
-int CollectionIndex(int32_t position, int count, const char* what)
-{
-    if (position < 1 || position > count)
-        throw BackendError("there is no " + std::string(what) + " at position " + std::to_string(position) +
-                           " of " + std::to_string(std::max(0, count)));
-    return position - 1;
-}
-
 IDispatch* NewStoresObject(std::shared_ptr<SessionSource> session)
 {
     return session ? new StoresObject(std::move(session)) : nullptr;

@@ -1,11 +1,10 @@
 #include "platform/rdo/property_values.h"
 #include "tests/rdo/fake_sources.h"
+#include "tests/rdo/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <string>
+#include <algorithm>
 
 using namespace rdo;
 
@@ -19,29 +18,6 @@ uint64_t FileTimeAt(int64_t oleDay, int64_t secondsIntoDay)
 {
     return static_cast<uint64_t>(oleDay * 86'400 + secondsIntoDay - kOleToUnix + kFileTimeToUnix) * kTicksPerSecond;
 }
-
-// Sets the local time zone for one test and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
 
 const wxString kPrefix = "http://schemas.microsoft.com/mapi/proptag/";
 } // namespace

@@ -140,31 +140,31 @@ TEST_F(ServerContract, EveryMemberAnswersOnlyItsKindArgumentsAndTypes)
     } objects[] = {
         {session.get(),
          {{"IsLoggedOn", 2, kGet, {}},
-          {"Stores", 6, kGet, {}},
+          {"GetStores", 6, kGet, {}},
           {"OpenStoreByID", 11, kMethod, {L"S-1", 16}},
-          {"Logon", 4, kMethod, {L"", 0, 0, 1, 0, 0}}}},
-        {stores.get(), {{"Count", 2, kGet, {}}, {"Item", 0, kGet, {1}}}},
-        {store.get(), {{"DisplayName", 10, kGet, {}}, {"RootFolder", 104, kGet, {}}, {"OpenFolderByEntryID", 8, kMethod, {L"E-INBOX", 16}}}},
-        {folders.get(), {{"GetFirst", 5, kMethod, {}}, {"GetNext", 7, kMethod, {}}, {"Add", 4, kMethod, {L"New", L"IPF.Note"}}}},
+          {"LogonSession", 4, kMethod, {L"", 0, 0, 1, 0, 0}}}},
+        {stores.get(), {{"GetStoreCount", 2, kGet, {}}, {"GetStoreAt", 0, kGet, {1}}}},
+        {store.get(), {{"GetDisplayName", 10, kGet, {}}, {"GetRootFolder", 104, kGet, {}}, {"OpenFolderByEntryID", 8, kMethod, {L"E-INBOX", 16}}}},
+        {folders.get(), {{"GetFirstFolder", 5, kMethod, {}}, {"GetNextFolder", 7, kMethod, {}}, {"AddFolder", 4, kMethod, {L"New", L"IPF.Note"}}}},
         {folder.get(),
-         {{"Name", 0, kGet, {}},
-          {"DefaultItemClass", 7, kGet, {}},
-          {"EntryID", 9, kGet, {}},
-          {"StoreID", 12, kGet, {}},
-          {"Items", 17, kGet, {}},
-          {"Folders", 18, kGet, {}}}},
-        {items.get(), {{"Count", 1, kGet, {}}, {"Item", 9, kMethod, {1}}}},
+         {{"GetName", 0, kGet, {}},
+          {"GetDefaultItemClass", 7, kGet, {}},
+          {"GetEntryID", 9, kGet, {}},
+          {"GetStoreID", 12, kGet, {}},
+          {"GetItems", 17, kGet, {}},
+          {"GetSubFolders", 18, kGet, {}}}},
+        {items.get(), {{"GetItemCount", 1, kGet, {}}, {"GetItemAt", 9, kMethod, {1}}}},
         {item.get(),
-         {{"Fields", 3, kGet, {kSubject}},
-          {"ReceivedTime", 41, kGet, {}},
-          {"SenderAddressText", 50, kGet, {}},
-          {"SenderName", 52, kGet, {}},
-          {"Size", 62, kGet, {}},
-          {"UnRead", 65, kGet, {}},
-          {"Attachments", 73, kGet, {}}}},
-        {attachments.get(), {{"Count", 80, kGet, {}}, {"Item", 4, kMethod, {1}}}},
+         {{"GetPropertyValue", 3, kGet, {kSubject}},
+          {"GetItemDate", 41, kGet, {}},
+          {"GetSenderAddressText", 50, kGet, {}},
+          {"GetSenderName", 52, kGet, {}},
+          {"GetItemSize", 62, kGet, {}},
+          {"GetUnread", 65, kGet, {}},
+          {"GetAttachments", 73, kGet, {}}}},
+        {attachments.get(), {{"GetAttachmentCount", 80, kGet, {}}, {"GetAttachmentAt", 4, kMethod, {1}}}},
         {attachment.get(),
-         {{"Fields", 3, kGet, {kSubject}}, {"FileName", 104, kGet, {}}, {"Type", 9, kGet, {}}, {"Size", 14, kGet, {}}}},
+         {{"GetPropertyValue", 3, kGet, {kSubject}}, {"GetFileName", 104, kGet, {}}, {"GetAttachmentType", 9, kGet, {}}, {"GetAttachmentSize", 14, kGet, {}}}},
     };
 
     for (const auto& o : objects) {
@@ -173,7 +173,7 @@ TEST_F(ServerContract, EveryMemberAnswersOnlyItsKindArgumentsAndTypes)
             EXPECT_EQ(Invoke(o.object, m.id, m.kind, m.args).hr, S_OK);
             // Callers that want no result are served too.
             EXPECT_EQ(Invoke(o.object, m.id, m.kind, m.args, false).hr, S_OK);
-            // Visual Basic style callers set both kinds.
+            // Some callers set both kinds at once.
             EXPECT_EQ(Invoke(o.object, m.id, kGet | kMethod, m.args).hr, S_OK);
 
             const WORD wrongKind = m.kind == kGet ? kMethod : kGet;
@@ -228,7 +228,7 @@ TEST_F(ServerContract, NamedArgumentsAndForeignInterfacesAreRefused)
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(items->Invoke(1, IID_IDispatch, 0, kGet, &none, &result, nullptr, nullptr), DISP_E_UNKNOWNINTERFACE);
     // No names: the server is reached by DISPID only.
-    LPOLESTR name = const_cast<LPOLESTR>(L"Count");
+    LPOLESTR name = const_cast<LPOLESTR>(L"GetItemCount");
     DISPID id = 0;
     EXPECT_EQ(items->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), DISP_E_UNKNOWNNAME);
     VariantClear(&result);

@@ -175,6 +175,17 @@ TEST_F(RdoWrappers, FoldersWalkFirstToNextThenNone)
     EXPECT_EQ(CRdoItems(alpha.GetItems()).GetItemCount(), 0);
 }
 
+TEST_F(RdoWrappers, ASubfolderThatCannotBeFetchedIsPassedOverByTheNextCall)
+{
+    server.Faults().FailFetch(ObjectKind::Folder, "Calendar");
+    CRdoSession session = LoggedOn();
+    CRdoStore store = StoreAt(session, 1);
+    CRdoFolders top(CRdoFolder(store.GetRootFolder()).GetSubFolders());
+    EXPECT_EQ(CRdoFolder(top.GetFirstFolder()).GetName(), "Inbox");
+    EXPECT_THROW(top.GetNextFolder(), COleDispatchException);
+    EXPECT_EQ(CRdoFolder(top.GetNextFolder()).GetName(), "Contacts");
+}
+
 TEST_F(RdoWrappers, FolderAnswersItsClassAndIds)
 {
     CRdoSession session = LoggedOn();
@@ -447,6 +458,12 @@ TEST_F(RdoWrappers, InjectedFaultsFailTheirOperationOnly)
         Op failing;
         Op sibling;
     } cases[] = {
+        {"stores", [](MemoryFaults& f) { f.FailCall(ObjectKind::Session, "", id::SessionStores); },
+         [this](CRdoStore&) { CRdoSession s = LoggedOn(); Drop(s.GetStores()); },
+         [this](CRdoStore&) { CRdoSession s = LoggedOn(); s.IsLoggedOn(); }},
+        {"store by ID", [](MemoryFaults& f) { f.FailCall(ObjectKind::Session, "", id::SessionOpenStoreByID); },
+         [this](CRdoStore& st) { CRdoSession s = LoggedOn(); Drop(s.OpenStoreByID(In(st, {}).GetStoreID(), kOpenFlags)); },
+         [this](CRdoStore&) { CRdoSession s = LoggedOn(); Drop(s.GetStores()); }},
         {"stores count", [](MemoryFaults& f) { f.FailCall(ObjectKind::Stores, "", id::StoresCount); },
          [this](CRdoStore&) { CRdoSession s = LoggedOn(); CRdoStores(s.GetStores()).GetStoreCount(); },
          archive([](CRdoStore&) {})},

@@ -241,26 +241,29 @@ TEST_F(ServerContract, BackendFailuresAreErrorsTheObjectReports)
     EXPECT_EQ(count.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(count.description, "cannot read the table");
     EXPECT_EQ(count.result.vt, VT_EMPTY);
+    source->stores[0]->root->subfolders[0]->failCounts = false;
 
     const struct {
         IDispatch* object;
         DISPID id;
         WORD kind;
         std::vector<DispArg> args;
+        const char* said; // part of the description
     } failing[] = {
-        {session.get(), 11, kMethod, {L"S-404", 16}},                  // no store has that ID
-        {store.get(), 8, kMethod, {L"E-404", 16}},                     // no folder has that entry ID
-        {item.get(), 3, kGet, {L"urn:schemas:httpmail:subject"}},     // not a tag name
-        {stores.get(), 0, kGet, {0}},                                  // positions count from 1
-        {stores.get(), 0, kGet, {2}},                                  // one past the last
-        {attachments.get(), 4, kMethod, {0}},
-        {attachments.get(), 4, kMethod, {2}},
-        {items.get(), 9, kMethod, {-1}},
+        {session.get(), 11, kMethod, {L"S-404", 16}, "S-404"},                    // no store has that ID
+        {store.get(), 8, kMethod, {L"E-404", 16}, "E-404"},                       // no folder has that entry ID
+        {item.get(), 3, kGet, {L"urn:schemas:httpmail:subject"}, "property name"}, // not a tag name
+        // Positions count from 1 to the count, whatever the backend would do with others.
+        {stores.get(), 0, kGet, {0}, "no store at position 0 of 1"},
+        {stores.get(), 0, kGet, {2}, "no store at position 2 of 1"},
+        {attachments.get(), 4, kMethod, {0}, "no attachment at position 0"},
+        {attachments.get(), 4, kMethod, {2}, "no attachment at position 2"},
+        {items.get(), 9, kMethod, {-1}, "no item at position -1"},
     };
     for (const auto& f : failing) {
         Outcome out = Invoke(f.object, f.id, f.kind, f.args);
-        EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << f.id;
-        EXPECT_FALSE(out.description.empty()) << f.id;
+        EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << f.said;
+        EXPECT_TRUE(out.description.Contains(f.said)) << out.description;
     }
 }
 

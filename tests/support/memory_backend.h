@@ -24,7 +24,8 @@
 // Objects are named as a test knows them: a store by its display name, a folder by its name,
 // an item by its subject, an attachment by its long file name (else its short one); the
 // session by "". A collection is named by its owner (the stores by "", a folder's subfolders
-// and items by the folder, an item's attachments by the item).
+// and items by the folder, an item's attachments by the item). A fault holds for every object
+// of its kind with that name.
 class MemoryFaults {
 public:
     // Operation `id` (a DISPID of the object's kind) fails. Failing the session's logon

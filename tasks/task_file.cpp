@@ -1,5 +1,6 @@
 // Saving the settings record as a new task file and reading one back.
 #include "app/task_info.h"
+#include "report/utf16_text.h"
 #include "tasks/task_file_io.h"
 #include "tasks/task_keys.h"
 

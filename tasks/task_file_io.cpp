@@ -1,5 +1,7 @@
 #include "tasks/task_file_io.h"
 
+#include "report/utf16_text.h"
+
 #include <atomic>
 #include <cerrno>
 
@@ -12,34 +14,6 @@
 
 namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
-const wxUniChar kReplacement(0xFFFD);
-
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-wxString DecodeUtf16(const std::u16string& units)
-{
-    wxString text;
-    text.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-            text += wxUniChar(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-            text += kReplacement;
-        } else {
-            text += wxUniChar(u);
-        }
-    }
-    return text;
-}
-
-void AppendUnit(std::string& out, unsigned unit)
-{
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-}
 
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -58,22 +32,6 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 } // namespace
-
-std::string EncodeUtf16Le(const wxString& text)
-{
-    std::string out;
-    out.reserve(text.length() * 2);
-    for (const wxUniChar c : text) {
-        const unsigned cp = c.GetValue();
-        if (cp > 0xFFFF && cp <= 0x10FFFF) {
-            AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
-            AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            AppendUnit(out, cp > 0xFFFF ? 0xFFFD : cp);
-        }
-    }
-    return out;
-}
 
 Utf16LineReader::Utf16LineReader(const wxString& path)
 {

@@ -8,9 +8,6 @@
 
 #include <wx/string.h>
 
-// The text as UTF-16LE code units; characters beyond the basic plane become surrogate pairs.
-std::string EncodeUtf16Le(const wxString& text);
-
 // Reads UTF-16LE text line by line, as task files have always been read: a line ends at LF, which is
 // dropped, and a CR before it stays. Whatever the file holds, reading stays bounded and never fails
 // badly: an odd last byte is ignored, a lone surrogate reads as U+FFFD, and a line longer than

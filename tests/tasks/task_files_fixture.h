@@ -1,17 +1,14 @@
-// A scratch data folder per test, and the raw bytes of files in it.
+// A scratch data folder per test, and the raw bytes of task files.
 #pragma once
 
 #include "app/task_info.h"
+#include "tests/report/report_test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -24,17 +21,6 @@ inline std::string AsciiUtf16(const std::string& text)
         bytes += '\0';
     }
     return bytes;
-}
-
-inline std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Names of the entries of a folder, sorted.
@@ -52,25 +38,15 @@ class TaskFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "pel-tasks-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        taskFolder = root / "TaskInfo";
         fs::create_directory(taskFolder);
-        info.m_strDataFolder = wxString::FromUTF8(root.string() + "/");
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(taskFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root, ignored);
+        info.m_strDataFolder = wxString::FromUTF8(root.string());
     }
 
     // A file of the task folder as the record's operations name it.
     wxString TaskPath(const std::string& name) const { return info.GetTaskFolder() + name; }
 
-    fs::path root;
-    fs::path taskFolder;
+    TempDir scratch;
+    const fs::path root = scratch.File(""); // ends with "/"
+    const fs::path taskFolder = root / "TaskInfo";
     CTaskInfo info;
 };

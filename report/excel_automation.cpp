@@ -1,8 +1,7 @@
 #include "excel_automation.h"
 
-#include "report_message_box.h"
-
 #include "platform/com/class_registry.h"
+#include "platform/ui/app_message_box.h"
 
 #include <memory>
 
@@ -24,8 +23,10 @@ struct ReleaseDispatch {
 // An object obtained for one operation only, released when the operation returns.
 using Held = std::unique_ptr<IDispatch, ReleaseDispatch>;
 
-void ShowFailed(const wxString& text) { ShowReportMessage({text, "Failed", true}); }
-void ShowApplicationMessage(const wxString& text) { ShowReportMessage({text, {}, false}); }
+// A box of its own, titled "Failed", with the error icon.
+void ShowFailed(const wxString& text) { ui::AppMessageBox(text, wxOK | wxICON_ERROR, "Failed"); }
+// The application's own box, with its title.
+void ShowApplicationMessage(const wxString& text) { ui::AppMessageBox(text, wxOK); }
 
 void Replace(IDispatch*& slot, IDispatch* object)
 {

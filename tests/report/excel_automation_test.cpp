@@ -1,9 +1,9 @@
 #include "report/excel_automation.h"
-#include "report/report_message_box.h"
 
 #include "platform/com/class_registry.h"
 #include "platform/excel/excel_server.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/app_message_box.h"
 
 #include "tests/report/fake_excel.h"
 #include "tests/report/temp_folder.h"
@@ -13,24 +13,38 @@
 
 #include <optional>
 
-void PrintTo(const ReportMessage& m, std::ostream* os)
-{
-    *os << "{\"" << m.text << "\", \"" << m.title << "\", " << (m.error ? "error" : "plain") << "}";
-}
-
 namespace {
 using Lines = std::vector<std::string>;
 
-const ReportMessage kNotInstalled{
-    "Microsoft Excel should be installed on the system to generate report in Excel format.", "Failed", true};
-const ReportMessage kCannotStart{"Cannot start an instance of Excel for Automation.", "Failed", true};
-const ReportMessage kVisibilityFailed{"Failled while setting the visibility of instance.", "", false};
-const ReportMessage kAlreadyRunning{"Instance of Excel is Allready running.", "", false};
+struct Shown {
+    wxString text;
+    wxString caption; // empty: the application's name
+    long style;
+    bool operator==(const Shown&) const = default;
+    friend void PrintTo(const Shown& m, std::ostream* os)
+    {
+        *os << "{\"" << m.text << "\", \"" << m.caption << "\", style " << m.style << "}";
+    }
+};
+
+const Shown kNotInstalled{"Microsoft Excel should be installed on the system to generate report in Excel format.",
+                          "Failed", wxOK | wxICON_ERROR};
+const Shown kCannotStart{"Cannot start an instance of Excel for Automation.", "Failed", wxOK | wxICON_ERROR};
+const Shown kVisibilityFailed{"Failled while setting the visibility of instance.", "", wxOK};
+const Shown kAlreadyRunning{"Instance of Excel is Allready running.", "", wxOK};
 
 class ExcelAutomationTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        ui::SetAppMessageBox([this](const wxString& text, const wxString& caption, long style) {
+            messages.push_back(Shown{text, caption, style});
+            return wxID_OK;
+        });
+    }
     void TearDown() override
     {
+        ui::SetAppMessageBox({});
         engine.reset();
         EXPECT_EQ(CDispatchObject::LiveObjects(), m_live) << "a reference was not released";
         EXPECT_FALSE(IsOleInitialized()) << "the OLE start-ups were not balanced";
@@ -48,8 +62,7 @@ protected:
     }
 
     std::shared_ptr<FakeExcelState> state = std::make_shared<FakeExcelState>();
-    std::vector<ReportMessage> messages;
-    ScopedReportMessageBox box{[this](const ReportMessage& m) { messages.push_back(m); }};
+    std::vector<Shown> messages;
 
 private:
     long m_live = CDispatchObject::LiveObjects();
@@ -104,7 +117,7 @@ TEST_F(ExcelAutomationTest, StartUpFailuresTellTheUser)
     const struct {
         const char* what;
         std::function<std::unique_ptr<ScopedAutomationClass>()> setUp;
-        ReportMessage shown;
+        Shown shown;
     } cases[] = {
         {"no class", [] { return nullptr; }, kNotInstalled},
         {"the class makes no object",
@@ -128,7 +141,7 @@ TEST_F(ExcelAutomationTest, StartUpFailuresTellTheUser)
         auto registered = c.setUp();
         CExcelAutomation failing;
         EXPECT_FALSE(failing.StartExcel()) << c.what;
-        EXPECT_EQ(messages, std::vector<ReportMessage>{c.shown}) << c.what;
+        EXPECT_EQ(messages, std::vector<Shown>{c.shown}) << c.what;
     }
 }
 
@@ -137,7 +150,7 @@ TEST_F(ExcelAutomationTest, ASecondStartSaysExcelRunsAndMakesItVisibleAgain)
     UseFake();
     ASSERT_TRUE(engine->StartExcel());
     EXPECT_TRUE(engine->StartExcel());
-    EXPECT_EQ(messages, std::vector<ReportMessage>{kAlreadyRunning});
+    EXPECT_EQ(messages, std::vector<Shown>{kAlreadyRunning});
     EXPECT_EQ(state->Take(), (Lines{"Application.Visible put BOOL:-1", "Application.Visible put BOOL:-1"}));
 }
 

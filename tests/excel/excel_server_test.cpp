@@ -323,7 +323,8 @@ TEST_F(ExcelServerTest, MergingTakesInOverlappingAreasAndKeepsTheTopLeftValue)
     }
     const std::string path = folder.File("m.xlsx");
     ASSERT_EQ(SaveAs(book.get(), path), S_OK);
-    const DumpSheet& s = Dump(path).sheets.at(0);
+    const WorkbookDump dump = Dump(path);
+    const DumpSheet& s = dump.sheets.at(0);
     EXPECT_EQ(s.merges, (std::vector<std::string>{"A1:C3", "E1:F1"}));
     EXPECT_EQ(s.cells.at("A1").value, "kept");
     EXPECT_EQ(s.cells.count("B2"), 0u);

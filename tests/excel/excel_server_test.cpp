@@ -4,26 +4,18 @@
 #include "platform/shell/shell.h"
 
 #include "tests/excel/server_calls.h"
-#include "tests/report/temp_folder.h"
+#include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <sys/resource.h>
 
 namespace {
 constexpr short kWorksheetTemplate = -4167;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ExcelServerTest : public ::testing::Test {
 protected:
@@ -79,7 +71,7 @@ protected:
     }
 
     DispatchPtr app;
-    TempFolder folder;
+    TempDir folder;
     std::vector<std::string> opened;
     shell::ScopedOpenRecorder recorder{[this](const std::string& target) { opened.push_back(target); }};
 
@@ -389,7 +381,7 @@ TEST_F(ExcelServerTest, AFailedSaveKeepsTheLastGoodWorkbook)
     SetText(sheet.get(), 1, 1, "first");
     const std::string path = folder.File("r.xlsx");
     ASSERT_EQ(SaveAs(book.get(), path), S_OK);
-    const std::string good = ReadAll(path);
+    const std::string good = ReadBytes(path);
     ASSERT_FALSE(good.empty());
 
     for (int row = 2; row < 200; ++row)
@@ -406,7 +398,7 @@ TEST_F(ExcelServerTest, AFailedSaveKeepsTheLastGoodWorkbook)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(ReadAll(path), good);
+    EXPECT_EQ(ReadBytes(path), good);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"r.xlsx"});
 }
 

@@ -6,7 +6,7 @@
 #include "platform/ui/app_message_box.h"
 
 #include "tests/report/fake_excel.h"
-#include "tests/report/temp_folder.h"
+#include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
 
 #include <gtest/gtest.h>
@@ -340,7 +340,7 @@ TEST_F(ExcelAutomationTest, DrivesTheSpreadsheetServer)
 {
     PEL_SKIP_WITHOUT_OPENPYXL();
     ScopedAutomationClass server(L"Excel.Application", CreateSpreadsheetApplication);
-    TempFolder folder;
+    TempDir folder;
     std::vector<std::string> opened;
     shell::ScopedOpenRecorder recorder([&](const std::string& target) { opened.push_back(target); });
     const std::string path = folder.File("engine.xlsx");

@@ -6,7 +6,7 @@
 #include "platform/ui/app_message_box.h"
 
 #include "tests/report/fake_excel.h"
-#include "tests/report/temp_folder.h"
+#include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +171,7 @@ protected:
     }
 
     CExcelReportWriter writer;
-    TempFolder folder;
+    TempDir folder;
     std::vector<std::string> shown;
     std::vector<std::string> opened;
     shell::ScopedOpenRecorder recorder{[this](const std::string& target) { opened.push_back(target); }};

@@ -1,0 +1,35 @@
+#include "tests/support/screenshot.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+wxString SaveScreenshot(wxWindow* window, const wxString& name)
+{
+    window->Show();
+    window->Raise();
+    // Give the X server and GTK time to map and paint the window.
+    for (int i = 0; i < 25; ++i) {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    window->Update();
+    wxYield();
+
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bitmap(size);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y))
+            return wxString();
+    }
+    const wxString folder = PEL_SCREENSHOT_DIR;
+    if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxString();
+    const wxString path = folder + "/" + name + ".png";
+    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}

@@ -1,0 +1,10 @@
+// Saves what a shown window looks like on the screen, for looking at layouts.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Shows the window (not modally), lets it paint, and writes its client area as
+// <build>/screenshots/<name>.png. Returns the file's path, or an empty string on failure.
+wxString SaveScreenshot(wxWindow* window, const wxString& name);

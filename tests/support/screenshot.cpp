@@ -6,17 +6,32 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+namespace {
+int g_taken = 0;
+}
+
+bool ScreenshotTakenBefore()
+{
+    return g_taken > 0;
+}
+
 wxString SaveScreenshot(wxWindow* window, const wxString& name)
 {
+    ++g_taken;
+    int paints = 0;
+    auto countPaint = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, countPaint);
     window->Show();
     window->Raise();
     // Give the X server and GTK time to map and paint the window.
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 100 && (i < 25 || paints == 0); ++i) {
         wxYield();
         wxMilliSleep(20);
     }
-    window->Update();
-    wxYield();
+    window->Unbind(wxEVT_PAINT, countPaint);
 
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));

@@ -21,6 +21,8 @@
 
 namespace ui {
 
+static_assert(IDOK == wxID_OK && IDCANCEL == wxID_CANCEL);
+
 DialogUnits::DialogUnits(wxWindow* dialog)
 {
     const wxSize base = dialog->ConvertDialogToPixels(wxSize(4, 8));

@@ -1,10 +1,12 @@
-// Starts wx's GUI once for a window test program, names the application as start-up does,
-// and turns wx assertions into test failures.
+// Starts wx's GUI once for a window test program, names the application and installs its
+// message box as start-up does, and turns wx assertions into test failures.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ public:
         wxTheApp->SetAppName("Pelmarine");
         wxTheApp->SetAppDisplayName("Pelmarine");
         wxInitAllImageHandlers();
+        ui::InstallAppMessageBox();
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                               const wxString& msg) {
             ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func << ": " << cond << " " << msg;

@@ -4,6 +4,7 @@
 
 #include <wx/frame.h>
 
+#include "platform/ui/tree_sink.h"
 #include "tests/support/gui_actions.h"
 
 namespace {
@@ -100,6 +101,25 @@ TEST_F(CheckTreeTest, SpaceTogglesTheCaretItem)
     tree->ProcessWindowEvent(key);
     EXPECT_FALSE(tree->GetCheck(sub));
     EXPECT_TRUE(tree->GetCheck(inbox));
+}
+
+TEST_F(CheckTreeTest, SinkFillsTheTreeAsTheStoreReaderDoes)
+{
+    ui::CheckTreeSink sink(*tree);
+    const TreeItemHandle archive = sink.InsertItem("Archive", ITreeSink::kNoImage, nullptr);
+    const TreeItemHandle notes = sink.InsertItem("Notes", 5, archive);
+    sink.SetCheck(notes, true);
+
+    const wxTreeItemId archiveItem = ui::CheckTreeSink::ItemOf(archive);
+    const wxTreeItemId notesItem = ui::CheckTreeSink::ItemOf(notes);
+    EXPECT_FALSE(tree->GetParentItem(archiveItem).IsOk()) << "a null parent is the top level";
+    EXPECT_EQ(tree->GetNextSibling(store), archiveItem) << "appended after the existing stores";
+    EXPECT_EQ(tree->GetParentItem(notesItem), archiveItem);
+    EXPECT_EQ(tree->GetItemText(notesItem), "Notes");
+    EXPECT_EQ(tree->GetItemImage(notesItem), 5);
+    EXPECT_EQ(tree->GetItemImage(archiveItem), -1);
+    EXPECT_TRUE(tree->GetCheck(notesItem));
+    EXPECT_FALSE(tree->GetCheck(archiveItem));
 }
 
 } // namespace

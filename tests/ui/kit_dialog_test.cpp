@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 
+#include "platform/ui/app_message_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "tests/support/gui_actions.h"
@@ -153,6 +154,28 @@ TEST(MessageBox, IconFollowsTheButtonsUnlessGiven)
     wxTEST_DIALOG(ui::MessageBox("a"), ExpectIcon(wxICON_EXCLAMATION));
     wxTEST_DIALOG(ui::MessageBox("b", wxYES_NO), ExpectIcon(wxICON_QUESTION));
     wxTEST_DIALOG(ui::MessageBox("c", wxYES_NO | wxICON_INFORMATION), ExpectIcon(wxICON_INFORMATION));
+}
+
+TEST(MessageBox, CodeWithoutWindowsReachesItThroughTheInstalledHook)
+{
+    class ExpectCaption : public wxExpectModalBase<wxMessageDialog, ExpectCaption> {
+    public:
+        explicit ExpectCaption(const wxString& caption) : m_caption(caption) {}
+
+    protected:
+        int OnInvoked(wxMessageDialog* box) const override
+        {
+            EXPECT_EQ(box->GetTitle(), m_caption);
+            return wxID_YES;
+        }
+
+    private:
+        wxString m_caption;
+    };
+    int answer = 0;
+    wxTEST_DIALOG(answer = ui::AppMessageBox("Excel failed", wxOK, "Failed"), ExpectCaption("Failed"));
+    wxTEST_DIALOG(answer = ui::AppMessageBox("Continue?", wxYES_NO), ExpectCaption("Pelmarine"));
+    EXPECT_EQ(answer, wxID_YES);
 }
 
 TEST(Messages, PostedMessageArrivesOnALaterTurnOnce)

@@ -8,6 +8,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class wxListCtrl;
+class wxTextCtrl;
+
 // Which text of a task to produce: the lines of a task file, or the readable summary.
 enum class TextForm { Display, File };
 
@@ -105,6 +108,18 @@ public:
     // Reads every known line of a task file into the record, which is not reset first. A file that
     // cannot be read leaves the record as it was.
     void LoadTaskFile(const wxString& path);
+
+    // The task list's operations (defined with its window code, pel_tasks_windows).
+    // Empties the list and puts one row per readable task file in it, each at the top, so the rows
+    // show the task files in the reverse of their listing order: name, then description.
+    void FillTaskList(wxListCtrl& list) const;
+    // Empties details, loads the first task file of the name (letter case ignored) into the record,
+    // which is not reset first, and shows the task's summary in details. No such file: the record
+    // stays as it was.
+    void ShowTask(const wxString& name, wxTextCtrl& details);
+    // Finds the first task file of the name and, if the user agrees, deletes it. False only when
+    // the file could not be deleted; the user has then been told why.
+    bool RemoveTaskFile(const wxString& name) const;
 
     // Key before the first blank, value after it without CR and LF; both empty for a line without a
     // blank or one that begins with a blank.

@@ -57,6 +57,22 @@ void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, doub
     }
 }
 
+// Two sheets, one over the other: a duplicate.
+void DrawTwinSheets(wxGraphicsContext& gc, double x, double y, double w, double h)
+{
+    gc.SetPen(wxPen(kDeepBlue, std::max(1.0, w / 24)));
+    for (int i = 0; i < 2; ++i) {
+        const double dx = x + i * w * 0.28;
+        const double dy = y + i * h * 0.22;
+        gc.SetBrush(wxBrush(kPaper));
+        gc.DrawRoundedRectangle(dx, dy, w * 0.62, h * 0.74, w * 0.05);
+        for (int line = 1; line <= 3; ++line) {
+            const double ly = dy + h * 0.74 * line / 4.5;
+            gc.StrokeLine(dx + w * 0.1, ly, dx + w * 0.52, ly);
+        }
+    }
+}
+
 } // namespace
 
 wxBitmap AboutBanner(const wxSize& size)
@@ -87,6 +103,58 @@ wxBitmap QuestionIcon(const wxSize& size)
 {
     const int side = std::min(size.x, size.y) >= 32 ? 32 : 16;
     return wxArtProvider::GetBitmap(wxART_QUESTION, wxART_MESSAGE_BOX, wxSize(side, side));
+}
+
+wxBitmap TaskListBanner(const wxSize& size)
+{
+    return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
+        gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, s.x, 0, kDeepBlue, kSkyBlue));
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.DrawRectangle(0, 0, s.x, s.y);
+        const double side = s.y * 0.76;
+        DrawTwinSheets(gc, s.y * 0.2, s.y * 0.12, side, side);
+        const double left = s.y * 0.4 + side;
+        wxFont heading(wxFontInfo(std::max(8, s.y * 3 / 10)).Bold().Family(wxFONTFAMILY_SWISS));
+        gc.SetFont(heading, *wxWHITE);
+        double tw = 0, th = 0;
+        gc.GetTextExtent("Dovrelle", &tw, &th);
+        gc.DrawText("Dovrelle", left, s.y * 0.12);
+        const wxString line = "Click Add button to start the new task creation wizard for searching and managing "
+                              "duplicate items.";
+        // The line shrinks until it fits beside the picture.
+        for (int points = std::max(6, s.y / 7); points >= 5; --points) {
+            gc.SetFont(wxFont(wxFontInfo(points).Family(wxFONTFAMILY_SWISS)), *wxWHITE);
+            double lw = 0, lh = 0;
+            gc.GetTextExtent(line, &lw, &lh);
+            if (left + lw <= s.x - 4 || points == 5) {
+                gc.DrawText(line, left, s.y * 0.16 + th + (s.y * 0.72 - th - lh) / 2);
+                break;
+            }
+        }
+    });
+}
+
+wxBitmap MakerLogo(const wxSize& size)
+{
+    return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
+        gc.SetPen(wxPen(kDeepBlue, 1));
+        gc.SetBrush(wxBrush(kPaper));
+        gc.DrawRoundedRectangle(0.5, 0.5, s.x - 1.0, s.y - 1.0, s.y * 0.2);
+        const double side = s.y * 0.8;
+        DrawEnvelopeChart(gc, s.y * 0.1, s.y * 0.1, side, side);
+        gc.SetFont(wxFont(wxFontInfo(std::max(6, s.y / 3)).Bold().Family(wxFONTFAMILY_SWISS)), kDeepBlue);
+        double tw = 0, th = 0;
+        gc.GetTextExtent("Pelmarine", &tw, &th);
+        gc.DrawText("Pelmarine", side + s.y * 0.2, (s.y - th) / 2);
+    });
+}
+
+wxBitmap TaskListIcon(const wxSize& size)
+{
+    return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
+        const double side = std::min(s.x, s.y) * 0.94;
+        DrawTwinSheets(gc, (s.x - side) / 2, (s.y - side) / 2, side, side);
+    });
 }
 
 } // namespace res

@@ -1,6 +1,7 @@
 // The dialog templates: controls, texts, styles, positions and sizes in dialog units.
 #pragma once
 
+#include "platform/ui/dialog_menu.h"
 #include "platform/ui/dialog_template.h"
 #include "res/artwork.h"
 #include "res/resource.h"
@@ -63,5 +64,43 @@ inline constexpr ControlSpec kAboutControls[] = {
 };
 static_assert(ui::HasUniqueIds(kAboutControls));
 inline constexpr ui::DialogTemplate kAboutTemplate{IDD_ABOUT, "Dialog", 275, 210, kAboutControls};
+
+// Template 102: the saved tasks of the duplicate search; menu 188 goes with it (kTaskListMenu).
+// The details edit is made multi-line by its dialog.
+inline constexpr ControlSpec kTaskListControls[] = {
+    {IDC_RUN_TASK, Kind::DefaultButton, "&Run Selected Task", {344, 253, 89, 14}},
+    {IDC_TASK_LIST, Kind::ListView, "", {7, 74, 354, 86}, Style::SingleSel | Style::Border},
+    {IDC_TASK_DETAILS, Kind::Edit, "", {7, 169, 426, 75}, Style::ReadOnly | Style::Border},
+    {IDC_ADD_TASK, Kind::Button, "&Add Task", {366, 75, 67, 14}},
+    {IDC_REMOVE_TASK, Kind::Button, "R&emove Task", {366, 92, 67, 14}},
+    {IDC_MODIFY_TASK, Kind::Button, "&Modify Task", {366, 109, 67, 14}, Style::Hidden},
+    {IDC_IMPORT_TASK, Kind::Button, "&Import Task", {366, 126, 67, 14}},
+    {IDC_EXPORT_TASK, Kind::Button, "&Export Task", {366, 143, 67, 14}},
+    {IDC_CLOSE_TASK_LIST, Kind::Button, "&Close", {142, 253, 50, 14}, Style::Hidden},
+    {ui::IDC_STATIC, Kind::Picture, "", {0, 0, 439, 49}, Style::None, {}, &TaskListBanner},
+    {IDC_TASK_ABOUT, Kind::Link, "About", {56, 253, 26, 8}, Style::Hidden},
+    {ui::IDC_STATIC, Kind::Picture, "", {8, 210, 87, 26}, Style::Hidden, {}, &MakerLogo},
+    {IDC_TASK_PRODUCT_PAGE, Kind::Link, "", {328, 57, 105, 8}, Style::Centre | Style::Hidden},
+    {IDC_TASK_ICON, Kind::Picture, "", {7, 247, 20, 20}, Style::Hidden, {}, &TaskListIcon},
+};
+static_assert(ui::HasUniqueIds(kTaskListControls));
+inline constexpr ui::DialogTemplate kTaskListTemplate{IDD_TASK_LIST, "Dovrelle", 440, 274, kTaskListControls,
+                                                      ui::DialogStyle::MinimizeBox};
+
+inline constexpr ui::MenuItemSpec kTaskListFileMenu[] = {
+    {ID_MENU_ADD_TASK, "&Add Task"},       {ID_MENU_REMOVE_TASK, "&Remove Task"},
+    {ID_MENU_IMPORT_TASK, "&Import Task"}, {ID_MENU_EXPORT_TASK, "&Export Task"},
+    {ID_MENU_CLOSE, "&Close"},
+};
+inline constexpr ui::MenuItemSpec kTaskListHelpMenu[] = {
+    {ID_MENU_HELP, "&Help"},
+    {ID_MENU_PRODUCT_PAGE, "&Software homepage"},
+    {ID_MENU_ABOUT, "&About"},
+};
+// Menu 188.
+inline constexpr ui::MenuSpec kTaskListMenu[] = {
+    {"&File", kTaskListFileMenu},
+    {"&Help", kTaskListHelpMenu},
+};
 
 } // namespace res

@@ -31,21 +31,54 @@ bool WriteAll(int fd, const std::string& bytes)
     }
     return true;
 }
-} // namespace
 
-Utf16LineReader::Utf16LineReader(const wxString& path)
+// A descriptor of a regular file of at most Utf16LineReader::kMaxFileBytes, or -1.
+int OpenRegularFile(const wxString& path)
 {
     // Non-blocking so that opening a FIFO does not wait for a writer; it is refused just below.
     const int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > Utf16LineReader::kMaxFileBytes) {
         close(fd);
-        return;
+        return -1;
     }
-    m_fd = fd;
-    m_buffer.resize(kBufferBytes);
+    return fd;
+}
+} // namespace
+
+Utf16LineReader::Utf16LineReader(const wxString& path)
+{
+    m_fd = OpenRegularFile(path);
+    if (m_fd >= 0)
+        m_buffer.resize(kBufferBytes);
+}
+
+bool ReadWholeFile(const wxString& path, std::string& bytes)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    char buffer[kBufferBytes];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(Utf16LineReader::kMaxFileBytes)) {
+            ok = false; // it grew since it was opened
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return ok;
 }
 
 Utf16LineReader::~Utf16LineReader()

@@ -36,6 +36,10 @@ private:
     std::size_t m_end = 0;
 };
 
+// The bytes of a regular file of at most Utf16LineReader::kMaxFileBytes; false when there is no
+// such file or it cannot be read.
+bool ReadWholeFile(const wxString& path, std::string& bytes);
+
 // True when the folder holds an entry of that path, of any kind (a dangling link included).
 bool EntryExists(const wxString& path);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/kit_controls.h"
 
 #include <wx/button.h>
+#include <wx/listctrl.h>
 #include <wx/toolbar.h>
 
 namespace ui {
@@ -25,6 +26,20 @@ wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> too
     bar->Realize();
     bar->SetSize(bar->GetBestSize());
     return bar;
+}
+
+void BindListClick(wxListCtrl* list, std::function<void()> onClick)
+{
+    // The list here is drawn by an inner window below the header, and mouse events stay with the
+    // window they happen in; the selection has moved by the time the button comes up.
+    wxWindow* rows = list;
+    for (wxWindow* child : list->GetChildren())
+        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
+            rows = child;
+    rows->Bind(wxEVT_LEFT_UP, [onClick](wxMouseEvent& event) {
+        event.Skip();
+        onClick();
+    });
 }
 
 } // namespace ui

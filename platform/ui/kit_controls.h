@@ -2,11 +2,13 @@
 // (tooltips are wx's own SetToolTip) and the dialog toolbar.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "platform/ui/dialog_template.h"
 
 class wxButton;
+class wxListCtrl;
 class wxToolBar;
 
 namespace ui {
@@ -23,5 +25,10 @@ struct ToolSpec {
 // A locked toolbar (no customising, no dragging) at the top left of its parent, each button
 // showing its image and its text.
 wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools);
+
+// NM_CLICK of a list view: onClick runs after a left click anywhere on the rows' area (empty space
+// included, the header not), once the click has moved the selection. Keys that move the
+// selection are no clicks.
+void BindListClick(wxListCtrl* list, std::function<void()> onClick);
 
 } // namespace ui

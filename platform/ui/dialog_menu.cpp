@@ -1,0 +1,56 @@
+#include "platform/ui/dialog_menu.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+namespace ui {
+
+DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus) : wxPanel(dialog, wxID_ANY)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENUBAR));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (const MenuSpec& spec : menus) {
+        auto* menu = new wxMenu;
+        for (const MenuItemSpec& item : spec.items)
+            menu->Append(item.command, wxString::FromUTF8(item.text));
+        auto* title = new wxButton(this, wxID_ANY, wxString::FromUTF8(spec.title), wxDefaultPosition, wxDefaultSize,
+                                   wxBU_EXACTFIT | wxBORDER_NONE);
+        const std::size_t index = m_menus.size();
+        title->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { Open(index); });
+        m_menus.push_back(menu);
+        m_titles.push_back(title);
+        row->Add(title, 0, wxALL, 1);
+    }
+    SetSizer(row);
+}
+
+DialogMenuBar::~DialogMenuBar()
+{
+    for (wxMenu* menu : m_menus)
+        delete menu;
+}
+
+DialogMenuBar* DialogMenuBar::Attach(wxWindow* dialog, std::span<const MenuSpec> menus)
+{
+    auto* bar = new DialogMenuBar(dialog, menus);
+    const int height = bar->GetBestSize().y;
+    for (wxWindow* child : dialog->GetChildren())
+        if (child != bar)
+            child->Move(child->GetPosition() + wxPoint(0, height));
+    const wxSize client = dialog->GetClientSize();
+    dialog->SetClientSize(client.x, client.y + height);
+    bar->SetSize(0, 0, client.x, height);
+    bar->Layout();
+    return bar;
+}
+
+void DialogMenuBar::Open(std::size_t index)
+{
+    // The chosen command goes to this bar and, being a command, on up to the dialog.
+    wxButton* title = m_titles[index];
+    PopupMenu(m_menus[index], title->GetPosition() + wxPoint(0, title->GetSize().y));
+}
+
+} // namespace ui

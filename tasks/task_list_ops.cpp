@@ -1,0 +1,52 @@
+// The settings record's operations on the task list's windows.
+#include "app/task_info.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include "platform/ui/message_box.h"
+#include "tasks/task_folder.h"
+
+void CTaskInfo::FillTaskList(wxListCtrl& list) const
+{
+    list.DeleteAllItems();
+    wxArrayString files;
+    ListTaskFiles(GetTaskFolder(), files);
+    for (const wxString& file : files) {
+        wxString description;
+        const wxString name = ReadTaskFileHeader(file, &description);
+        if (name.empty())
+            continue;
+        list.InsertItem(0, name);
+        list.SetItem(0, 1, description);
+    }
+}
+
+void CTaskInfo::ShowTask(const wxString& name, wxTextCtrl& details)
+{
+    details.Clear();
+    const wxString file = FindTaskFile(name);
+    if (file.empty())
+        return;
+    LoadTaskFile(file);
+    details.SetValue(FormatSummary());
+}
+
+bool CTaskInfo::RemoveTaskFile(const wxString& name) const
+{
+    const wxString file = FindTaskFile(name);
+    if (file.empty())
+        return true;
+    if (ui::MessageBox("Do you want to remove the selected task?", wxYES_NO | wxICON_NONE) != wxID_YES)
+        return true;
+    if (std::remove(file.fn_str()) == 0)
+        return true;
+    const int err = errno;
+    ui::MessageBox(wxString::Format("The task file \"%s\" cannot be removed: %s", file, wxSysErrorMsgStr(err)),
+                   wxOK | wxICON_NONE);
+    return false;
+}

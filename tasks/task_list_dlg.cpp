@@ -148,7 +148,15 @@ void CTaskListDlg::BindCommands()
         m_selectionMark = event.GetIndex();
         event.Skip();
     });
-    ui::BindListClick(m_listTasks, [this] { OnClickTaskList(); });
+    ui::BindListClick(m_listTasks, [this](long row) {
+        // A click beside the rows leaves no task selected, whatever the list still highlights.
+        if (row < 0) {
+            m_selectionMark = -1;
+            for (long i = 0; i < m_listTasks->GetItemCount(); ++i)
+                m_listTasks->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        }
+        OnClickTaskList();
+    });
 }
 
 void CTaskListDlg::RefillList()

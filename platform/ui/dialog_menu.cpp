@@ -13,8 +13,11 @@ DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus) 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (const MenuSpec& spec : menus) {
         auto* menu = new wxMenu;
-        for (const MenuItemSpec& item : spec.items)
-            menu->Append(item.command, wxString::FromUTF8(item.text));
+        for (const MenuItemSpec& item : spec.items) {
+            const int id = wxWindow::NewControlId();
+            m_commands.emplace_back(id, item.command);
+            menu->Append(id, wxString::FromUTF8(item.text));
+        }
         auto* title = new wxButton(this, wxID_ANY, wxString::FromUTF8(spec.title), wxDefaultPosition, wxDefaultSize,
                                    wxBU_EXACTFIT | wxBORDER_NONE);
         const std::size_t index = m_menus.size();
@@ -24,12 +27,24 @@ DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus) 
         row->Add(title, 0, wxALL, 1);
     }
     SetSizer(row);
+    Bind(wxEVT_MENU, [this, dialog](wxCommandEvent& event) {
+        for (const auto& [id, command] : m_commands)
+            if (id == event.GetId()) {
+                wxCommandEvent forwarded(wxEVT_MENU, command);
+                forwarded.SetEventObject(dialog);
+                dialog->ProcessWindowEvent(forwarded);
+                return;
+            }
+        event.Skip();
+    });
 }
 
 DialogMenuBar::~DialogMenuBar()
 {
     for (wxMenu* menu : m_menus)
         delete menu;
+    for (const auto& [id, command] : m_commands)
+        wxWindow::UnreserveControlId(id);
 }
 
 DialogMenuBar* DialogMenuBar::Attach(wxWindow* dialog, std::span<const MenuSpec> menus)

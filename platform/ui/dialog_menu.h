@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <wx/panel.h>
@@ -39,6 +40,9 @@ private:
     DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus);
     void Open(std::size_t index);
 
+    // Menus hold wx's own item ids (commands here may lie beyond wx's range); a choice goes on to
+    // the dialog as its command.
+    std::vector<std::pair<int, int>> m_commands; // (item id, command)
     std::vector<wxMenu*> m_menus;
     std::vector<wxButton*> m_titles;
 };

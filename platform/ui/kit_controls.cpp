@@ -28,7 +28,7 @@ wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> too
     return bar;
 }
 
-void BindListClick(wxListCtrl* list, std::function<void()> onClick)
+void BindListClick(wxListCtrl* list, std::function<void(long row)> onClick)
 {
     // The list here is drawn by an inner window below the header, and mouse events stay with the
     // window they happen in; the selection has moved by the time the button comes up.
@@ -36,9 +36,12 @@ void BindListClick(wxListCtrl* list, std::function<void()> onClick)
     for (wxWindow* child : list->GetChildren())
         if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
             rows = child;
-    rows->Bind(wxEVT_LEFT_UP, [onClick](wxMouseEvent& event) {
+    // Hit tests take positions in the window that draws the rows.
+    rows->Bind(wxEVT_LEFT_UP, [list, onClick](wxMouseEvent& event) {
         event.Skip();
-        onClick();
+        int flags = 0;
+        const long row = list->HitTest(event.GetPosition(), flags);
+        onClick((flags & wxLIST_HITTEST_ONITEM) ? row : -1);
     });
 }
 

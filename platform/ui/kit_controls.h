@@ -27,8 +27,8 @@ struct ToolSpec {
 wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools);
 
 // NM_CLICK of a list view: onClick runs after a left click anywhere on the rows' area (empty space
-// included, the header not), once the click has moved the selection. Keys that move the
-// selection are no clicks.
-void BindListClick(wxListCtrl* list, std::function<void()> onClick);
+// included, the header not), once the click has moved the selection, with the row clicked or -1.
+// Keys that move the selection are no clicks.
+void BindListClick(wxListCtrl* list, std::function<void(long row)> onClick);
 
 } // namespace ui

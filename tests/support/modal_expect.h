@@ -21,6 +21,18 @@ protected:
     void ReportFailure(const wxString& failure) override { ADD_FAILURE() << failure; }
 };
 
+// Reports every modal dialog that no wxTEST_DIALOG of the moment expects and answers it with
+// Cancel, so that a test never waits for a window that nobody will close. Keep one alive for the
+// whole test, made before any wxTEST_DIALOG.
+class UnexpectedDialogGuard : public GTestModalHook {
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        const int answer = GTestModalHook::Enter(dlg);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
+
 // The message box with exactly this text, titled "Pelmarine", answered with `answer`.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 public:

@@ -1,7 +1,6 @@
 #include "tasks/task_list_dlg.h"
 
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
+#include "platform/ui/file_dialogs.h"
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -149,12 +148,11 @@ void CTaskListDlg::BindCommands()
         event.Skip();
     });
     ui::BindListClick(m_listTasks, [this](long row) {
-        // A click beside the rows leaves no task selected, whatever the list still highlights.
-        if (row < 0) {
-            m_selectionMark = -1;
-            for (long i = 0; i < m_listTasks->GetItemCount(); ++i)
-                m_listTasks->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-        }
+        // The row clicked is the selected task (a second click soon after the first comes as a
+        // double click, which selects nothing by itself); a click beside the rows leaves none.
+        m_selectionMark = row;
+        for (long i = 0; i < m_listTasks->GetItemCount(); ++i)
+            m_listTasks->SetItemState(i, i == row ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
         OnClickTaskList();
     });
 }
@@ -273,7 +271,7 @@ void CTaskListDlg::OnProductPage()
 
 void CTaskListDlg::OnImportTask()
 {
-    wxFileDialog picker(this, wxFileSelectorPromptStr, wxString(), wxString(), "Configuration Files (*.QRVB)|*.QRVB",
+    ui::FileDialog picker(this, wxFileSelectorPromptStr, wxString(), wxString(), "Configuration Files (*.QRVB)|*.QRVB",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (picker.ShowModal() != wxID_OK)
         return;
@@ -297,7 +295,7 @@ void CTaskListDlg::OnImportTask()
 
 wxString CTaskListDlg::BrowseExportFolder()
 {
-    wxDirDialog browser(this, "Select the location to save .QRVB file", wxString(),
+    ui::DirDialog browser(this, "Select the location to save .QRVB file", wxString(),
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (browser.ShowModal() != wxID_OK || browser.GetPath().empty())
         return wxString();
@@ -337,7 +335,7 @@ void CTaskListDlg::OnRunTask()
         return;
     }
     // A save dialog: the workbook usually does not exist yet.
-    wxFileDialog picker(this, wxFileSelectorPromptStr, wxString(), wxString(),
+    ui::FileDialog picker(this, wxFileSelectorPromptStr, wxString(), wxString(),
                         "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files (*.xlc;*.xls)|*.xlc;*.xls|"
                         "All Files (*.*)|*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

@@ -221,4 +221,250 @@ TEST_F(TaskListDlgTest, ClickLoadsTheTaskAndShowsItsSummary)
     EXPECT_EQ(dlg->Details().GetValue(), summary);
 }
 
+TEST_F(TaskListDlgTest, AddFinishedSavesOneFileAndListsItAddCancelledChangesNothing)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    Open();
+    ClickRow(0);
+    const wxString summary = dlg->Details().GetValue();
+
+    wizardFinishes = false;
+    Press(IDC_ADD_TASK); // no message
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"ALPHA|first"});
+    EXPECT_EQ(dlg->Details().GetValue(), summary);
+
+    wizardFinishes = true;
+    wxTEST_DIALOG(Choose(0, "&Add Task"), ExpectMessage(kCreated));
+    EXPECT_EQ(wizardRuns, 2);
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "taskInfo.QRVB"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"WEEKLY|every week", "ALPHA|first"}));
+    EXPECT_EQ(dlg->Details().GetValue(), "");
+}
+
+TEST_F(TaskListDlgTest, ATaskThatCannotBeSavedIsReportedWithFolderAndReason)
+{
+    fs::remove_all(taskFolder);
+    Make();
+    wxTEST_DIALOG(Pump(), ExpectMessage(kNoTask, wxID_YES),
+                  ExpectMessageWith({"could not be saved", U8(info.GetTaskFolder()), "No such file or directory"}));
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_FALSE(fs::exists(taskFolder)) << "the task folder is never created";
+}
+
+TEST_F(TaskListDlgTest, ModifyAddsAFileBesideTheOldOne)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    Open();
+    wxTEST_DIALOG(Press(IDC_MODIFY_TASK), ExpectMessage("Select the task."));
+    EXPECT_EQ(sheetRuns, 0);
+
+    ClickRow(0);
+    const wxString summary = dlg->Details().GetValue();
+    sheetOk = false;
+    Press(IDC_MODIFY_TASK); // no message
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
+
+    ClickRow(0);
+    sheetOk = true;
+    Press(IDC_MODIFY_TASK); // no message
+    EXPECT_EQ(sheetRuns, 2);
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "taskInfo.QRVB"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ALPHA|changed", "ALPHA|first"}));
+    EXPECT_EQ(dlg->Details().GetValue(), summary);
+}
+
+TEST_F(TaskListDlgTest, RemoveAsksAndDeletesOnlyOnYes)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    WriteTask("b.QRVB", "beta", "second");
+    Open();
+    wxTEST_DIALOG(Press(IDC_REMOVE_TASK), ExpectMessage("Please select a task to remove."));
+
+    ClickRow(1); // alpha
+    wxTEST_DIALOG(Press(IDC_REMOVE_TASK), ExpectMessage("Do you want to remove the selected task?", wxID_NO));
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "b.QRVB"}));
+    EXPECT_EQ(dlg->Details().GetValue(), "") << "emptied whatever the answer";
+    EXPECT_EQ(dlg->GetSelectionMark(), -1) << "the list was filled again";
+
+    ClickRow(1);
+    wxTEST_DIALOG(Choose(0, "&Remove Task"), ExpectMessage("Do you want to remove the selected task?", wxID_YES));
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"b.QRVB"});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"BETA|second"});
+}
+
+TEST_F(TaskListDlgTest, TwoFilesOfOneNameAreTwoRowsThatBothMeanTheFirstFile)
+{
+    WriteTask("a.QRVB", "Same", "first", "First\\Inbox\\");
+    WriteTask("b.QRVB", "SAME", "second", "Second\\Inbox\\");
+    Open();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"SAME|second", "SAME|first"}));
+    for (const long row : {0L, 1L}) {
+        ClickRow(row);
+        ASSERT_EQ(info.m_arrFolderPaths.size(), 1u) << row;
+        EXPECT_EQ(info.m_arrFolderPaths[0], "First\\Inbox\\") << row;
+    }
+    ClickRow(0);
+    wxTEST_DIALOG(Press(IDC_REMOVE_TASK), ExpectMessage("Do you want to remove the selected task?", wxID_YES));
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"b.QRVB"});
+}
+
+TEST_F(TaskListDlgTest, ImportCopiesAValidFileUnderItsOwnName)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    TempDir outside;
+    const std::string valid = outside.File("valid.QRVB");
+    const std::string sameName = outside.File("a.QRVB");
+    const std::string invalid = outside.File("invalid.QRVB");
+    const std::string emptyFirstLine = outside.File("empty.QRVB");
+    WriteBytes(valid, AsciiUtf16("TASK_NAME alpha\r\nTASK_DISCRIPTION imported\r\n"));
+    WriteBytes(sameName, AsciiUtf16("TASK_NAME other\r\n"));
+    WriteBytes(invalid, AsciiUtf16("TASK_DISCRIPTION no name\r\nTASK_NAME late\r\n"));
+    WriteBytes(emptyFirstLine, AsciiUtf16("\r\nTASK_NAME late\r\n"));
+    Open();
+
+    for (const std::string& bad : {invalid, emptyFirstLine}) {
+        ClickRow(0);
+        wxTEST_DIALOG(Press(IDC_IMPORT_TASK), ExpectFile(wxString::FromUTF8(bad)),
+                      ExpectMessage("File is not valid to import."));
+        EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
+        EXPECT_EQ(dlg->Details().GetValue(), "");
+    }
+
+    wxTEST_DIALOG(Press(IDC_IMPORT_TASK), ExpectFile(wxString::FromUTF8(sameName)));
+    EXPECT_EQ(ReadBytes((taskFolder / "a.QRVB").string()).find(AsciiUtf16("other")), std::string::npos)
+        << "a task file of that name is never replaced";
+
+    wxTEST_DIALOG(Choose(0, "&Import Task"), ExpectFile(wxString::FromUTF8(valid)));
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "valid.QRVB"}));
+    EXPECT_EQ(ReadBytes((taskFolder / "valid.QRVB").string()), ReadBytes(valid));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ALPHA|imported", "ALPHA|first"})) << "a name already listed";
+
+    wxTEST_DIALOG(Press(IDC_IMPORT_TASK), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(TaskFiles().size(), 2u);
+}
+
+TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    TempDir target;
+    Open();
+    wxTEST_DIALOG(Press(IDC_EXPORT_TASK), ExpectMessage("Please select a task to export."));
+
+    ClickRow(0);
+    wxTEST_DIALOG(Press(IDC_EXPORT_TASK), ExpectFolder(wxString::FromUTF8(target.File(""))));
+    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
+
+    WriteTask("a.QRVB", "alpha", "edited since");
+    wxTEST_DIALOG(Choose(0, "&Export Task"), ExpectFolder(wxString::FromUTF8(target.File("")).BeforeLast('/')));
+    EXPECT_EQ(target.Entries(), std::vector<std::string>{"a.QRVB"});
+    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
+}
+
+TEST(TaskListDlg, RunPathGetsTheExcelSuffixUnlessItEndsWithIt)
+{
+    const struct {
+        const char* picked;
+        const char* used;
+    } cases[] = {
+        {"/home/u/report", "/home/u/report.xls"},
+        {"/home/u/report.XLS", "/home/u/report.XLS"},
+        {"/home/u/report.xls", "/home/u/report.xls"},
+        {"/home/u/report.xlsx", "/home/u/report.xlsx.xls"},
+        {"/home/u/my.data/report", "/home/u/my.data/report.xls"},
+        {".xls", ".xls.xls"},
+        {"", ".xls"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTaskListDlg::AddExcelSuffix(c.picked), c.used) << c.picked;
+}
+
+TEST_F(TaskListDlgTest, RunLoadsTheSelectedTaskAndReportsOnItAsAWorkbook)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    Open();
+    info.m_strTaskName = "left over";
+    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectMessage("Please select a task to run."));
+    EXPECT_EQ(info.m_strTaskName, "") << "reset before the message";
+
+    ClickRow(0);
+    info.Reset(); // the run loads the task again
+    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile("/tmp/out/report.xlsx", wxID_CANCEL));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(info.m_strTaskName, "alpha");
+
+    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile("/tmp/out/report.xlsx"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].path, "/tmp/out/report.xlsx.xls");
+    EXPECT_EQ(reports[0].taskName, "ALPHA");
+    CTaskInfo loaded;
+    loaded.LoadTaskFile(TaskPath("a.QRVB"));
+    EXPECT_EQ(reports[0].record, Describe(loaded));
+}
+
+TEST_F(TaskListDlgTest, CloseBoxAndMenuAskEscapeAndCloseButtonDoNot)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    Open();
+    wxTEST_DIALOG(dlg->Close(), ExpectMessage("Do you really want to close the application?", wxID_NO));
+    EXPECT_TRUE(dlg->IsShown());
+    wxTEST_DIALOG(Choose(0, "&Close"), ExpectMessage("Do you really want to close the application?", wxID_YES));
+    EXPECT_FALSE(dlg->IsShown());
+    EXPECT_EQ(dlg->GetReturnCode(), wxID_CANCEL);
+
+    Open();
+    Press(IDC_CLOSE_TASK_LIST);
+    EXPECT_FALSE(dlg->IsShown());
+    Open();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(dlg->IsShown());
+}
+
+TEST_F(TaskListDlgTest, HelpOpensTheHelpFileOrSaysItIsMissing)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    std::vector<std::string> opened;
+    shell::ScopedOpenRecorder recorder([&](const std::string& target) { opened.push_back(target); });
+    helpFolder = wxString::FromUTF8(root.string());
+    Open();
+    EXPECT_EQ(dlg->HelpFilePath(), helpFolder + "Dovrelle.chm");
+    wxTEST_DIALOG(Choose(1, "&Help"), ExpectMessage("Dovrelle.chm file not exist, please reinstall software "));
+    EXPECT_TRUE(opened.empty());
+
+    WriteBytes(root / "Dovrelle.chm", "help");
+    dlg->TaskList().SetFocus();
+    wxUIActionSimulator().Char(WXK_F1);
+    Pump();
+    EXPECT_EQ(opened, std::vector<std::string>{(root / "Dovrelle.chm").string()});
+}
+
+TEST_F(TaskListDlgTest, MenuReadsAsDesignedAndOpensTheProductPageAndAbout)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    std::vector<std::string> opened;
+    shell::ScopedOpenRecorder recorder([&](const std::string& target) { opened.push_back(target); });
+    Open();
+    ui::DialogMenuBar& bar = dlg->MenuBar();
+    ASSERT_EQ(bar.GetMenuCount(), 2u);
+    EXPECT_EQ(bar.GetTitleButton(0)->GetLabel(), "&File");
+    EXPECT_EQ(bar.GetTitleButton(1)->GetLabel(), "&Help");
+    const auto texts = [&](std::size_t menu) {
+        std::vector<std::string> items;
+        for (const wxMenuItem* item : bar.GetMenu(menu)->GetMenuItems())
+            items.push_back(U8(item->GetItemLabel()));
+        return items;
+    };
+    EXPECT_EQ(texts(0), (std::vector<std::string>{"&Add Task", "&Remove Task", "&Import Task", "&Export Task",
+                                                  "&Close"}));
+    EXPECT_EQ(texts(1), (std::vector<std::string>{"&Help", "&Software homepage", "&About"}));
+    EXPECT_GE(dlg->TaskList().GetPosition().y, bar.GetSize().y) << "the menu bar covers no control";
+
+    Choose(1, "&Software homepage");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/dovrelle"});
+    wxTEST_DIALOG(Choose(1, "&About"), wxExpectDismissableModal<CAboutDlg>(wxID_OK));
+}
+
 } // namespace

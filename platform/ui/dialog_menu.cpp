@@ -24,7 +24,8 @@ DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus) 
         title->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { Open(index); });
         m_menus.push_back(menu);
         m_titles.push_back(title);
-        row->Add(title, 0, wxALL, 1);
+        row->Add(title, 0, wxTOP | wxBOTTOM | wxLEFT | wxRIGHT, 1);
+        row->AddSpacer(8); // menu titles stand apart, as on a menu bar
     }
     SetSizer(row);
     Bind(wxEVT_MENU, [this, dialog](wxCommandEvent& event) {

@@ -468,3 +468,25 @@ TEST_F(TaskListDlgTest, MenuReadsAsDesignedAndOpensTheProductPageAndAbout)
 }
 
 } // namespace
+
+#include "tests/support/screenshot.h"
+
+namespace {
+
+TEST_F(TaskListDlgTest, ScreenshotWithTwoTasksAndASummary)
+{
+    WriteTask("a.QRVB", "Weekly clean-up", "Inbox and sent items, last week");
+    WriteTask("b.QRVB", "Archive", "Whole archive store");
+    Open();
+    ClickRow(1);
+    for (wxWindow* child : dlg->GetChildren()) {
+        if (child->IsShown()) {
+            EXPECT_TRUE(wxRect(dlg->GetClientSize()).Contains(child->GetRect())) << child->GetLabel();
+        }
+    }
+    if (ScreenshotTakenBefore())
+        GTEST_SKIP() << "the picture needs a process of its own (run through ctest)";
+    EXPECT_FALSE(SaveScreenshot(dlg.get(), "task_list").empty());
+}
+
+} // namespace

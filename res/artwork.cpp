@@ -57,6 +57,14 @@ void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, doub
     }
 }
 
+// The blue ground of a banner, darker on the left.
+void FillBanner(wxGraphicsContext& gc, const wxSize& s)
+{
+    gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, s.x, 0, kDeepBlue, kSkyBlue));
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.DrawRectangle(0, 0, s.x, s.y);
+}
+
 // Two sheets, one over the other: a duplicate.
 void DrawTwinSheets(wxGraphicsContext& gc, double x, double y, double w, double h)
 {
@@ -78,9 +86,7 @@ void DrawTwinSheets(wxGraphicsContext& gc, double x, double y, double w, double 
 wxBitmap AboutBanner(const wxSize& size)
 {
     return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
-        gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, s.x, 0, kDeepBlue, kSkyBlue));
-        gc.SetPen(*wxTRANSPARENT_PEN);
-        gc.DrawRectangle(0, 0, s.x, s.y);
+        FillBanner(gc, s);
         const double h = s.y * 0.8;
         DrawEnvelopeChart(gc, s.y * 0.25, s.y * 0.1, h, h);
         wxFont font(wxFontInfo(std::max(8, s.y * 2 / 5)).Bold().Family(wxFONTFAMILY_SWISS));
@@ -108,9 +114,7 @@ wxBitmap QuestionIcon(const wxSize& size)
 wxBitmap TaskListBanner(const wxSize& size)
 {
     return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
-        gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, s.x, 0, kDeepBlue, kSkyBlue));
-        gc.SetPen(*wxTRANSPARENT_PEN);
-        gc.DrawRectangle(0, 0, s.x, s.y);
+        FillBanner(gc, s);
         const double side = s.y * 0.76;
         DrawTwinSheets(gc, s.y * 0.2, s.y * 0.12, side, side);
         const double left = s.y * 0.4 + side;

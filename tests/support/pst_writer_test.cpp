@@ -16,13 +16,6 @@ using testing_support::RunTool;
 using testing_support::ScratchDir;
 
 namespace {
-std::vector<std::string> FixtureNames()
-{
-    std::vector<std::string> names;
-    for (const auto& f : model::StoreFixtures())
-        names.push_back(f.name);
-    return names;
-}
 
 class WrittenStore : public ::testing::TestWithParam<std::string> {
 protected:
@@ -82,7 +75,7 @@ TEST_P(WrittenStore, ReadpstShowsTheModel)
     EXPECT_EQ(seen.mail, expected.mail);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenStore, ::testing::ValuesIn(FixtureNames()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenStore, ::testing::ValuesIn(model::StoreFixtureNames()),
                          [](const auto& info) { return info.param; });
 
 // Failures leave the target as it was and nothing beside it.

@@ -171,4 +171,12 @@ const StoreModel& FixtureStore(const std::string& name)
     throw std::out_of_range("no store fixture named " + name);
 }
 
+std::vector<std::string> StoreFixtureNames()
+{
+    std::vector<std::string> names;
+    for (const auto& f : StoreFixtures())
+        names.push_back(f.name);
+    return names;
+}
+
 } // namespace model

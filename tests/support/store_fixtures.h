@@ -19,5 +19,6 @@ struct StoreFixture {
 // 8 KB, and 10,000 items in one folder.
 const std::vector<StoreFixture>& StoreFixtures();
 const StoreModel& FixtureStore(const std::string& name);
+std::vector<std::string> StoreFixtureNames();
 
 } // namespace model

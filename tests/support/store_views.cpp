@@ -48,17 +48,17 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// libpff takes a subject whose first byte is below 0x20 as signed char for a prefix marker and
-// drops two bytes; a subject that begins with a non-ASCII letter loses that letter.
-std::string LibpffSubject(const std::string& s)
+// pffexport takes a subject whose first byte is below 0x20 as signed char for a prefix marker
+// and drops two bytes; a subject that begins with a non-ASCII letter loses that letter.
+std::string PffexportSubject(const std::string& s)
 {
     if (!s.empty() && static_cast<signed char>(s[0]) < 0x20)
         return s.size() >= 2 ? s.substr(2) : "";
     return s;
 }
 
-// libpff's UTF-16 decoding puts characters beyond the first plane 0x3FF too low (U+1F4EC
-// comes out as U+1F0ED); the files hold the right surrogate pairs, as readpst shows.
+} // namespace
+
 std::string LibunaText(const std::string& s)
 {
     std::string out;
@@ -81,11 +81,12 @@ std::string LibunaText(const std::string& s)
     return out;
 }
 
+namespace {
 void ExpectPffFolder(const FolderModel& f, const std::string& path, PffExportView& v)
 {
     auto& items = v.folders[path];
     for (const ItemModel& item : f.items) {
-        ItemView iv{LibpffSubject(LibunaText(item.Subject())), item.IsRead(), {}};
+        ItemView iv{PffexportSubject(LibunaText(item.Subject())), item.IsRead(), {}};
         for (const auto& a : item.attachments) {
             switch (a.Method()) {
             case AttachMethod::ByValue:

@@ -39,6 +39,11 @@ PffExportView ExpectedPffExport(const model::StoreModel& store);
 // program's output and error texts.
 PffExportView ReadPffExport(const std::string& exportRoot, const std::string& out, const std::string& err,
                             std::string& unexpectedErrors);
+// What libpff's text conversion makes of a text: characters beyond the first plane come out
+// 0x3FF too low (U+1F4EC as U+1F0ED), through its UTF-8 and UTF-16 calls alike. The files hold
+// the right surrogate pairs, as readpst and the raw values show.
+std::string LibunaText(const std::string& text);
+
 // The name pffexport gives a folder's directory.
 std::string PffExportName(const std::string& name);
 

@@ -121,6 +121,7 @@ uint32_t HeapBuilder::Allocate(const uint8_t* data, size_t size)
         if (m_pages.size() >= 0xFFFF)
             throw WriteError("heap too large");
         m_pages.push_back({Bytes(HeaderSize(m_pages.size()), 0), {}});
+        m_pages.back().data.reserve(1024);
     }
     Page& p = m_pages.back();
     p.starts.push_back(static_cast<uint16_t>(p.data.size()));
@@ -128,14 +129,15 @@ uint32_t HeapBuilder::Allocate(const uint8_t* data, size_t size)
     return static_cast<uint32_t>(((m_pages.size() - 1) << 16) | (p.starts.size() << 5));
 }
 
-std::vector<Bytes> HeapBuilder::Pages() const
+std::vector<Bytes> HeapBuilder::TakePages()
 {
+    if (m_pages.empty())
+        m_pages.push_back({Bytes(HeaderSize(0), 0), {}});
     std::vector<Bytes> out;
     std::vector<uint8_t> levels;
-    for (size_t i = 0; i < std::max<size_t>(m_pages.size(), 1); ++i) {
-        const Page empty{Bytes(HeaderSize(0), 0), {}};
-        const Page& p = m_pages.empty() ? empty : m_pages[i];
-        Bytes b = p.data;
+    for (Page& p : m_pages) {
+        const uint16_t end = static_cast<uint16_t>(p.data.size());
+        Bytes b = std::move(p.data);
         if (b.size() % 2)
             b.push_back(0);
         const uint16_t mapAt = static_cast<uint16_t>(b.size());
@@ -143,7 +145,7 @@ std::vector<Bytes> HeapBuilder::Pages() const
         Put16(b, 0);
         for (uint16_t s : p.starts)
             Put16(b, s);
-        Put16(b, static_cast<uint16_t>(p.data.size()));
+        Put16(b, end);
         Poke16(b, 0, mapAt);
         levels.push_back(FillLevel(kMaxBlockData - b.size()));
         out.push_back(std::move(b));
@@ -243,7 +245,7 @@ std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& su
         records.push_back(std::move(r));
     }
     heap.SetRoot(BuildBth(heap, 2, 6, records));
-    return heap.Pages();
+    return heap.TakePages();
 }
 
 std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns, const std::vector<TableRow>& rows,
@@ -341,7 +343,7 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     if (info.size() > kMaxHeapItem || layout.size() > 0xFF)
         throw WriteError("too many table columns");
     heap.SetRoot(heap.Allocate(info));
-    return heap.Pages();
+    return heap.TakePages();
 }
 
 } // namespace pst

@@ -40,8 +40,8 @@ public:
     uint32_t Allocate(const uint8_t* data, size_t size);
     uint32_t Allocate(const Bytes& b) { return Allocate(b.data(), b.size()); }
     void SetRoot(uint32_t hid) { m_root = hid; }
-    // The finished pages, one per block.
-    std::vector<Bytes> Pages() const;
+    // The finished pages, one per block; the builder is spent afterwards.
+    std::vector<Bytes> TakePages();
 
 private:
     struct Page {

@@ -48,10 +48,20 @@ uint32_t Crc(const uint8_t* data, size_t size)
     return static_cast<uint32_t>(~c);
 }
 
+namespace {
+template <typename T> void PutLittleEndian(Bytes& b, T v)
+{
+    const size_t at = b.size();
+    b.resize(at + sizeof(T));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+} // namespace
+
 void Put8(Bytes& b, uint8_t v) { b.push_back(v); }
-void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); }
-void Put64(Bytes& b, uint64_t v) { for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i))); }
+void Put16(Bytes& b, uint16_t v) { PutLittleEndian(b, v); }
+void Put32(Bytes& b, uint32_t v) { PutLittleEndian(b, v); }
+void Put64(Bytes& b, uint64_t v) { PutLittleEndian(b, v); }
 void PutBytes(Bytes& b, const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); }
 void Poke16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
 void Poke32(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i)); }
@@ -102,15 +112,25 @@ uint64_t NdbWriter::WriteRawBlock(const uint8_t* data, size_t size, bool interna
     m_nextBid += 4;
     const size_t total = AlignUp(size + 16, 64);
     const uint64_t ib = Allocate(total, 64);
-    Bytes b(data, data + size);
+    Bytes& b = m_scratch; // reused: one buffer for every block
+    b.assign(data, data + size);
     b.resize(total - 16, 0);
     Put16(b, static_cast<uint16_t>(size));
     Put16(b, Signature(ib, bid));
     Put32(b, Crc(data, size));
     Put64(b, bid);
     WriteAt(ib, b.data(), b.size());
-    m_blocks.push_back({bid, ib, static_cast<uint16_t>(size)});
+    m_blocks.push_back({bid, ib, static_cast<uint16_t>(size), 2});
     return bid;
+}
+
+void NdbWriter::AddReference(uint64_t bid)
+{
+    // BIDs are handed out in steps of four from 4, so a block's entry is found by its BID.
+    const size_t index = (bid >> 2) - 1;
+    if (bid == 0 || index >= m_blocks.size() || m_blocks[index].bid != bid)
+        throw WriteError("reference to an unknown block");
+    ++m_blocks[index].refs;
 }
 
 uint64_t NdbWriter::WriteBlock(const uint8_t* data, size_t size) { return WriteRawBlock(data, size, false); }
@@ -299,7 +319,7 @@ void NdbWriter::Finish(const std::vector<uint32_t>& nextNidIndex)
         Put64(e, b.bid);
         Put64(e, b.ib);
         Put16(e, b.cb);
-        Put16(e, 2); // one reference from the tree and one from its owner, as Outlook counts
+        Put16(e, b.refs);
         Put32(e, 0);
         return b.bid;
     });

@@ -72,6 +72,8 @@ public:
     uint64_t WriteData(const Bytes& data);
     // A data tree over blocks whose contents the caller chose (heap pages, table rows).
     uint64_t WriteBlocks(const std::vector<Bytes>& blocks);
+    // One more node uses the block (and the blocks below it) as its data.
+    void AddReference(uint64_t bid);
     // A subnode tree over the entries (in any order); 0 when there are none.
     uint64_t WriteSubnodes(std::vector<SubnodeRef> entries);
 
@@ -86,6 +88,7 @@ private:
     struct BlockEntry {
         uint64_t bid, ib;
         uint16_t cb;
+        uint16_t refs; // as Outlook counts: the tree's own reference and one per user
     };
     struct NodeEntry {
         uint32_t nid;
@@ -115,6 +118,7 @@ private:
     std::vector<BlockEntry> m_blocks;
     std::vector<NodeEntry> m_nodes;
     std::vector<uint8_t> m_amap; // one bit per 64 bytes from the first map page on
+    Bytes m_scratch;
 };
 
 } // namespace pst

@@ -208,6 +208,14 @@ private:
         AddIfMissing(cells, item.props, kMessageStatus, Int32Bytes(0));
         AddIfMissing(cells, item.props, kSearchKey, Bytes(16, 0x5A));
 
+        if (item.recipients.empty()) {
+            // Messages without recipients share one empty table, as Outlook's files do.
+            if (m_emptyRecipients == 0)
+                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(kRecipientColumns, {}, subs));
+            else
+                m_ndb.AddReference(m_emptyRecipients);
+            subs.Add({kNidRecipientTable, m_emptyRecipients, 0});
+        }
         std::vector<TableRow> recipients;
         for (size_t i = 0; i < item.recipients.size(); ++i) {
             model::PropertyBag p = item.recipients[i].props;
@@ -217,7 +225,8 @@ private:
                 p.SetInt32(kDisplayType, 0);
             recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns));
         }
-        AddTableSubnode(subs, kNidRecipientTable, kRecipientColumns, recipients);
+        if (!recipients.empty())
+            AddTableSubnode(subs, kNidRecipientTable, kRecipientColumns, recipients);
 
         if (!item.attachments.empty()) {
             std::vector<TableRow> rows;
@@ -328,6 +337,7 @@ private:
     uint32_t m_nextMessage = 0x10000;
     uint32_t m_nextAssoc = 0x8000;
     uint32_t m_nextSub = 0x400;
+    uint64_t m_emptyRecipients = 0;
 };
 
 struct TempFile {

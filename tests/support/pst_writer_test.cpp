@@ -57,7 +57,7 @@ TEST_P(WrittenStore, PffexportShowsTheModel)
     const views::PffExportView seen = views::ReadPffExport(root, r.out, r.err, unexpected);
     const views::PffExportView expected = views::ExpectedPffExport(Store());
     EXPECT_EQ(unexpected, "");
-    EXPECT_EQ(seen.folders, expected.folders);
+    EXPECT_EQ(views::Differences(seen.folders, expected.folders), "");
     EXPECT_EQ(seen.externalAttachments, expected.externalAttachments);
     EXPECT_EQ(seen.unsupportedAttachments, expected.unsupportedAttachments);
 }
@@ -66,13 +66,14 @@ TEST_P(WrittenStore, ReadpstShowsTheModel)
 {
     const std::string out = m_dir.File("readpst");
     std::filesystem::create_directory(out);
-    const auto r = RunTool({"readpst", "-r", "-o", out, Path()});
+    // -D: the deleted items folder too; -j 0: one process, so that its report lines stay whole.
+    const auto r = RunTool({"readpst", "-D", "-j", "0", "-r", "-o", out, Path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const views::ReadpstView seen = views::ReadReadpst(out, r.out);
     const views::ReadpstView expected = views::ExpectedReadpst(Store());
     EXPECT_EQ(seen.entries, expected.entries) << r.out;
-    EXPECT_EQ(seen.mail, expected.mail);
+    EXPECT_EQ(views::Differences(seen.mail, expected.mail), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenStore, ::testing::ValuesIn(model::StoreFixtureNames()),

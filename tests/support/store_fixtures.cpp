@@ -1,8 +1,12 @@
 #include "tests/support/store_fixtures.h"
 
+#include "tests/support/sample_stores.h"
 #include "tests/support/store_builder.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace model {
@@ -148,35 +152,46 @@ StoreModel TenThousandItems()
     return s;
 }
 
-std::vector<StoreFixture> Build()
-{
-    return {{"EmptyStore", Store("Empty store")}, {"EmptyFolders", EmptyFolders()},
-            {"DeepNesting", DeepNesting()},       {"UnicodeNames", UnicodeNames()},
-            {"EveryItemClass", EveryItemClass()}, {"AttachmentMethods", AttachmentMethods()},
-            {"LargeValues", LargeValues()},       {"TenThousandItems", TenThousandItems()}};
-}
+StoreModel Empty() { return Store("Empty store"); }
+StoreModel Mailbox() { return SampleMailbox(kBase); }
+StoreModel Archive() { return SampleArchive(kBase); }
+
+const std::pair<const char*, StoreModel (*)()> kFixtures[] = {
+    {"EmptyStore", Empty},
+    {"EmptyFolders", EmptyFolders},
+    {"DeepNesting", DeepNesting},
+    {"UnicodeNames", UnicodeNames},
+    {"EveryItemClass", EveryItemClass},
+    {"AttachmentMethods", AttachmentMethods},
+    {"LargeValues", LargeValues},
+    {"TenThousandItems", TenThousandItems},
+    {"SampleMailbox", Mailbox},
+    {"SampleArchive", Archive},
+};
 } // namespace
-
-const std::vector<StoreFixture>& StoreFixtures()
-{
-    static const std::vector<StoreFixture> fixtures = Build();
-    return fixtures;
-}
-
-const StoreModel& FixtureStore(const std::string& name)
-{
-    for (const auto& f : StoreFixtures())
-        if (f.name == name)
-            return f.store;
-    throw std::out_of_range("no store fixture named " + name);
-}
 
 std::vector<std::string> StoreFixtureNames()
 {
     std::vector<std::string> names;
-    for (const auto& f : StoreFixtures())
-        names.push_back(f.name);
+    for (const auto& f : kFixtures)
+        names.push_back(f.first);
     return names;
+}
+
+const StoreModel& FixtureStore(const std::string& name)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<StoreModel>> built;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& slot = built[name];
+    if (!slot) {
+        for (const auto& f : kFixtures)
+            if (name == f.first)
+                slot = std::make_unique<StoreModel>(f.second());
+        if (!slot)
+            throw std::out_of_range("no store fixture named " + name);
+    }
+    return *slot;
 }
 
 } // namespace model

@@ -9,16 +9,13 @@
 
 namespace model {
 
-struct StoreFixture {
-    std::string name; // usable as a test name
-    StoreModel store;
-};
-
 // Empty store, empty folders of every class, deep nesting, Unicode and markup in names, every
 // item class, 0/1/many attachments of each method with an embedded message, values above
-// 8 KB, and 10,000 items in one folder.
-const std::vector<StoreFixture>& StoreFixtures();
-const StoreModel& FixtureStore(const std::string& name);
+// 8 KB, 10,000 items in one folder, and the two sample stores as of a fixed day. Names are
+// usable as test names.
 std::vector<std::string> StoreFixtureNames();
+// The fixture of that name, built on first use and kept (each test process builds only what it
+// uses). Throws std::out_of_range for an unknown name.
+const StoreModel& FixtureStore(const std::string& name);
 
 } // namespace model

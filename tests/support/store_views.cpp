@@ -82,22 +82,31 @@ std::string LibunaText(const std::string& s)
 }
 
 namespace {
+// The attachments of an item as pffexport lists them, counting the ones it only reports, in
+// embedded messages too.
+std::vector<std::string> PffAttachments(const ItemModel& item, PffExportView& v)
+{
+    std::vector<std::string> out;
+    for (const auto& a : item.attachments) {
+        switch (a.Method()) {
+        case AttachMethod::ByValue:
+        case AttachMethod::Ole: out.push_back(Data(a.Data() ? a.Data()->size() : 0)); break;
+        case AttachMethod::EmbeddedMessage:
+            out.push_back("message");
+            PffAttachments(*a.embedded, v);
+            break;
+        case AttachMethod::ByReference: ++v.externalAttachments; break;
+        default: ++v.unsupportedAttachments; break;
+        }
+    }
+    return out;
+}
+
 void ExpectPffFolder(const FolderModel& f, const std::string& path, PffExportView& v)
 {
     auto& items = v.folders[path];
-    for (const ItemModel& item : f.items) {
-        ItemView iv{PffexportSubject(LibunaText(item.Subject())), item.IsRead(), {}};
-        for (const auto& a : item.attachments) {
-            switch (a.Method()) {
-            case AttachMethod::ByValue:
-            case AttachMethod::Ole: iv.attachments.push_back(Data(a.Data() ? a.Data()->size() : 0)); break;
-            case AttachMethod::EmbeddedMessage: iv.attachments.push_back("message"); break;
-            case AttachMethod::ByReference: ++v.externalAttachments; break;
-            default: ++v.unsupportedAttachments; break;
-            }
-        }
-        items.push_back(std::move(iv));
-    }
+    for (const ItemModel& item : f.items)
+        items.push_back({PffexportSubject(LibunaText(item.Subject())), item.IsRead(), PffAttachments(item, v)});
     for (size_t i = 0; i < f.subfolders.size(); ++i) {
         std::string name = PffExportName(LibunaText(f.subfolders[i].name));
         if (name.empty() || name == "." || name == "..") {
@@ -313,6 +322,43 @@ std::vector<ItemView> ParseMbox(const std::string& text)
     return items;
 }
 } // namespace
+
+std::string Differences(const FolderItems& seen, const FolderItems& expected)
+{
+    std::ostringstream out;
+    auto show = [&out](const char* what, const std::vector<ItemView>& items) {
+        for (size_t i = 0; i < items.size() && i < 10; ++i) {
+            out << "  " << what << " ";
+            PrintTo(items[i], &out);
+            out << "\n";
+        }
+        if (items.size() > 10)
+            out << "  ... " << items.size() - 10 << " more " << what << "\n";
+    };
+    std::set<std::string> paths;
+    for (const auto& [p, items] : seen)
+        paths.insert(p);
+    for (const auto& [p, items] : expected)
+        paths.insert(p);
+    for (const std::string& p : paths) {
+        const auto s = seen.find(p), e = expected.find(p);
+        if (s == seen.end() || e == expected.end()) {
+            out << "folder \"" << p << "\" " << (s == seen.end() ? "not shown" : "not expected") << "\n";
+            continue;
+        }
+        std::vector<ItemView> missing, extra;
+        std::set_difference(e->second.begin(), e->second.end(), s->second.begin(), s->second.end(),
+                            std::back_inserter(missing));
+        std::set_difference(s->second.begin(), s->second.end(), e->second.begin(), e->second.end(),
+                            std::back_inserter(extra));
+        if (missing.empty() && extra.empty())
+            continue;
+        out << "folder \"" << p << "\":\n";
+        show("missing", missing);
+        show("unexpected", extra);
+    }
+    return out.str();
+}
 
 void PrintTo(const ItemView& item, std::ostream* os)
 {

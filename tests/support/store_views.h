@@ -26,6 +26,9 @@ void PrintTo(const ItemView& item, std::ostream* os);
 // The items of every folder by folder path ("Inbox/Sub", "" for the top), each list sorted.
 using FolderItems = std::map<std::string, std::vector<ItemView>>;
 
+// The folders and items in which two views differ, readably; "" when they agree.
+std::string Differences(const FolderItems& seen, const FolderItems& expected);
+
 // pffexport: every folder below the IPM subtree, every item. It exports by-value and OLE data
 // and embedded messages; it notes a by-reference attachment on its output ("stored
 // externally") and fails on methods 3 and 4, which its library does not know.

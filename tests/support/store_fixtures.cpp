@@ -120,6 +120,22 @@ StoreModel LargeValues()
     return s;
 }
 
+// More subnodes than one subnode block holds (a two-level subnode tree), and attachment and
+// recipient tables whose rows fill more than one block.
+StoreModel ManySubnodes()
+{
+    StoreModel s = Store("Many subnodes");
+    ItemModel many = Letter("Four hundred attachments", 1);
+    for (int i = 0; i < 400; ++i)
+        many.Attach(attach::ByValue("part" + std::to_string(i) + ".txt", static_cast<size_t>(i)));
+    ItemModel crowd = Letter("Three hundred recipients", 2);
+    for (int i = 0; i < 300; ++i)
+        crowd.To("Recipient " + std::to_string(i), "r" + std::to_string(i) + "@example.com",
+                 i % 3 == 0 ? RecipientType::Cc : RecipientType::To);
+    s.Add(Folder("Crowded").Add(std::move(many)).Add(std::move(crowd)));
+    return s;
+}
+
 StoreModel EveryItemClass()
 {
     StoreModel s = Store("Every item class");
@@ -164,6 +180,7 @@ const std::pair<const char*, StoreModel (*)()> kFixtures[] = {
     {"EveryItemClass", EveryItemClass},
     {"AttachmentMethods", AttachmentMethods},
     {"LargeValues", LargeValues},
+    {"ManySubnodes", ManySubnodes},
     {"TenThousandItems", TenThousandItems},
     {"SampleMailbox", Mailbox},
     {"SampleArchive", Archive},

@@ -11,7 +11,7 @@ namespace model {
 
 // Empty store, empty folders of every class, deep nesting, Unicode and markup in names, every
 // item class, 0/1/many attachments of each method with an embedded message, values above
-// 8 KB, 10,000 items in one folder, and the two sample stores as of a fixed day. Names are
+// 8 KB, tables and subnode trees over more than one block, 10,000 items in one folder, and the two sample stores as of a fixed day. Names are
 // usable as test names.
 std::vector<std::string> StoreFixtureNames();
 // The fixture of that name, built on first use and kept (each test process builds only what it

@@ -1,0 +1,90 @@
+// What the store server needs of a store: folders, items and attachments as property bags.
+// Two backends implement it: PST/OST files through libpff, and an in-memory store for tests.
+// Everything the server derives (unread flag, item date, sender text, attachment type, default
+// item class) is computed from these properties once, in the server, for both backends.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rdo {
+
+// A read or an operation the store cannot carry out (corrupt data, refused change, missing file).
+class BackendError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PropType { Int32, Int64, Bool, Time, String, Binary };
+
+struct PropValue {
+    PropType type = PropType::Int32;
+    int64_t integer = 0;   // Int32, Int64, Bool (0 or 1)
+    uint64_t filetime = 0; // Time: 100 ns units since 1601-01-01 UTC
+    wxString text;         // String (8-bit strings already decoded with the store's code page)
+    std::vector<uint8_t> binary;
+};
+
+// Property tags: the upper 16 bits name the property, the lower 16 its type. Sources match a
+// request by the property's identifier alone, so 0x007D001E finds headers stored as Unicode too.
+constexpr uint16_t PropId(uint32_t tag) { return static_cast<uint16_t>(tag >> 16); }
+
+class AttachmentSource {
+public:
+    virtual ~AttachmentSource() = default;
+    // nullopt: the attachment has no such property. Throws BackendError when it cannot be read.
+    virtual std::optional<PropValue> Property(uint32_t tag) = 0;
+};
+
+class MessageSource {
+public:
+    virtual ~MessageSource() = default;
+    virtual std::optional<PropValue> Property(uint32_t tag) = 0;
+    virtual int AttachmentCount() = 0;
+    // index counts from 0; throws BackendError when the attachment cannot be read.
+    virtual std::shared_ptr<AttachmentSource> Attachment(int index) = 0;
+};
+
+class FolderSource {
+public:
+    virtual ~FolderSource() = default;
+    virtual wxString Name() = 0;
+    virtual wxString ContainerClass() = 0; // "" when the folder has none
+    virtual wxString EntryId() = 0;
+    virtual int SubFolderCount() = 0;
+    virtual std::shared_ptr<FolderSource> SubFolder(int index) = 0;
+    virtual int ItemCount() = 0;
+    virtual std::shared_ptr<MessageSource> Item(int index) = 0;
+    // Creates a subfolder; throws BackendError when the store refuses (file stores always do).
+    virtual std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) = 0;
+};
+
+class StoreSource {
+public:
+    virtual ~StoreSource() = default;
+    virtual wxString DisplayName() = 0;
+    virtual wxString StoreId() = 0;
+    // null: the store has no folder tree.
+    virtual std::shared_ptr<FolderSource> RootFolder() = 0;
+    // null: no folder of this store has that entry ID.
+    virtual std::shared_ptr<FolderSource> FolderByEntryId(const wxString& entryId) = 0;
+};
+
+// The stores one logon opens. Used by one session, on one thread.
+class SessionSource {
+public:
+    virtual ~SessionSource() = default;
+    virtual int StoreCount() = 0;
+    // index counts from 0; throws BackendError when that store cannot be opened.
+    virtual std::shared_ptr<StoreSource> Store(int index) = 0;
+    // null: no store of the session has that store ID.
+    virtual std::shared_ptr<StoreSource> StoreById(const wxString& storeId) = 0;
+};
+
+} // namespace rdo

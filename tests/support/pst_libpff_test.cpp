@@ -1,9 +1,9 @@
 // The PST writer against libpff itself, the library the file backend is built on: every
 // property of every folder, item, recipient and attachment reads back as the model holds it,
 // and the calls the backend uses give what it expects (with the library's known quirks).
+#include "tests/report/report_test_files.h"
 #include "tests/support/pst_ltp.h"
 #include "tests/support/pst_writer.h"
-#include "tests/support/run_tool.h"
 #include "tests/support/store_fixtures.h"
 #include "tests/support/store_views.h"
 
@@ -222,7 +222,7 @@ class LibpffReads : public ::testing::TestWithParam<std::string> {};
 TEST_P(LibpffReads, EveryPropertyOfTheModel)
 {
     const model::StoreModel& store = model::FixtureStore(GetParam());
-    testing_support::ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.File("store.pst");
     pst::WriteStore(store, path);
     File file = Open(path);
@@ -262,7 +262,7 @@ std::string Text(libpff_item_t* item, uint32_t entryType)
 // A fixture written to a file, and its first folder below the IPM subtree opened with libpff.
 struct FirstFolder {
     const FolderModel& model;
-    testing_support::ScratchDir dir;
+    TempDir dir;
     File file;
     Item folder;
     explicit FirstFolder(const std::string& fixture) : model(model::FixtureStore(fixture).root.subfolders.at(0))

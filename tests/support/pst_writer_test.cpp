@@ -1,6 +1,7 @@
 // The PST writer against the independent readers: pffinfo, pffexport (libpff) and readpst
 // (libpst) must read every fixture without complaint and show what the model holds.
 #include "tests/support/pst_writer.h"
+#include "tests/report/report_test_files.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/store_fixtures.h"
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 using testing_support::RunTool;
-using testing_support::ScratchDir;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     }
     const model::StoreModel& Store() const { return model::FixtureStore(GetParam()); }
     const std::string& Path() const { return m_path; }
-    ScratchDir m_dir;
+    TempDir m_dir;
     std::string m_path = m_dir.File("store.pst");
 };
 
@@ -88,28 +88,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenStore, ::testing::ValuesIn(model::Stor
                          [](const auto& info) { return info.param; });
 
 // Failures leave the target as it was and nothing beside it.
-std::vector<std::string> Listing(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(PstWriter, ReplacesAnExistingFileWhole)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.File("box.pst");
     std::ofstream(path) << "old content";
     pst::WriteStore(model::Store("New"), path);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"box.pst"});
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"box.pst"});
     EXPECT_GT(std::filesystem::file_size(path), 0x4400u);
 }
 
 TEST(PstWriter, FailsCleanlyWhereItCannotWrite)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directory(dir.File("folder.pst"));
     struct Case {
         const char* what;
@@ -122,22 +113,22 @@ TEST(PstWriter, FailsCleanlyWhereItCannotWrite)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(pst::WriteStore(model::Store("X"), c.path), pst::WriteError);
-        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder.pst"});
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.pst"});
     }
     if (geteuid() != 0) {
-        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.File("."), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_THROW(pst::WriteStore(model::Store("X"), dir.File("box.pst")), pst::WriteError);
-        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+        std::filesystem::permissions(dir.File("."), std::filesystem::perms::owner_all);
     }
 }
 
 TEST(PstWriter, RefusesTwoValuesForOneProperty)
 {
-    ScratchDir dir;
+    TempDir dir;
     model::StoreModel s = model::Store("Clash");
     // The 8-bit and the Unicode subject share one property id.
     s.Add(model::Folder("Inbox").Add(model::Mail("Unicode").Set(0x0037001E, std::string("8-bit"))));
     EXPECT_THROW(pst::WriteStore(s, dir.File("clash.pst")), pst::WriteError);
-    EXPECT_TRUE(Listing(dir.Path()).empty());
+    EXPECT_TRUE(dir.Entries().empty());
 }
 } // namespace

@@ -1,4 +1,4 @@
-// Running outside programs from tests, and scratch folders that clean up after themselves.
+// Running outside programs from tests.
 #pragma once
 
 #include <string>
@@ -18,19 +18,5 @@ ToolResult RunTool(const std::vector<std::string>& argv);
 
 // True when the program can be found on PATH.
 bool HaveTool(const std::string& name);
-
-// A fresh folder under the temporary folder, removed with everything in it on destruction.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace testing_support

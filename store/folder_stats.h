@@ -1,0 +1,197 @@
+// What one walk over a folder's items counts: the folder's own figures and, owned by it, one record
+// per sender, per attachment type and per item type, in the order their keys first appeared.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+// The one rule by which sizes are shown: 1 to 1024 bytes as "<n> byte", zero and anything larger
+// as kilobytes rounded half up, "<k> Kb".
+wxString FormatSizeText(std::uint64_t bytes);
+
+// Byte totals are unsigned 64-bit and add modulo 2^64. The adders take a 64-bit amount; an int
+// argument widens with its sign, so a negative one lowers the total.
+
+class CAttachmentTypeStats {
+public:
+    CAttachmentTypeStats() = default;
+    virtual ~CAttachmentTypeStats() = default;
+
+    void SetTypeName(wxString name) { m_strTypeName = std::move(name); }
+    void IncrementCount() { ++m_nCount; }
+    void AddTotalSize(std::uint64_t amount) { m_nTotalSize += amount; }
+
+    wxString GetTypeName() const { return m_strTypeName; }
+    int GetCount() const { return m_nCount; }
+    wxString GetCountText() const;
+    std::uint64_t GetTotalSize() const { return m_nTotalSize; }
+    wxString GetTotalSizeText() const { return FormatSizeText(m_nTotalSize); }
+
+private:
+    wxString m_strTypeName; // the extension with its dot, case kept, or "Unknown..."
+    int m_nCount = 0;
+    std::uint64_t m_nTotalSize = 0;
+};
+
+class CSenderStats {
+public:
+    CSenderStats() = default;
+    virtual ~CSenderStats() = default;
+
+    void SetSenderName(wxString name) { m_strSenderName = std::move(name); }
+    void SetSenderEmail(wxString email) { m_strSenderEmail = std::move(email); }
+    void IncrementMailCount() { ++m_nMailCount; }
+    void AddMailSize(std::uint64_t amount) { m_nMailSize += amount; }
+    void AddAttachmentCount(int n) { m_nAttachmentCount += n; }
+    void AddAttachmentSize(std::uint64_t amount) { m_nAttachmentSize += amount; }
+
+    wxString GetSenderName() const { return m_strSenderName; }
+    wxString GetSenderEmail() const { return m_strSenderEmail; }
+    int GetMailCount() const { return m_nMailCount; }
+    wxString GetMailCountText() const;
+    std::uint64_t GetMailSize() const { return m_nMailSize; }
+    wxString GetMailSizeText() const { return FormatSizeText(m_nMailSize); }
+    int GetAttachmentCount() const { return m_nAttachmentCount; }
+    wxString GetAttachmentCountText() const;
+    std::uint64_t GetAttachmentSize() const { return m_nAttachmentSize; }
+    wxString GetAttachmentSizeText() const { return FormatSizeText(m_nAttachmentSize); }
+
+private:
+    wxString m_strSenderName;
+    wxString m_strSenderEmail;
+    int m_nMailCount = 0;
+    std::uint64_t m_nMailSize = 0;
+    int m_nAttachmentCount = 0;
+    std::uint64_t m_nAttachmentSize = 0;
+};
+
+class CItemTypeStats {
+public:
+    CItemTypeStats() = default;
+    virtual ~CItemTypeStats() = default;
+
+    void SetTypeName(wxString name) { m_strTypeName = std::move(name); }
+    void AddCount(int n) { m_nCount += n; }
+    void IncrementCount() { ++m_nCount; }
+
+    wxString GetTypeName() const { return m_strTypeName; }
+    wxString GetCountText() const;
+
+private:
+    wxString m_strTypeName; // "Email", "Appointment", "Contact", "Task", "StickyNote" or "Journal"
+    int m_nCount = 0;
+};
+
+namespace stats_detail {
+
+// Owned records in first-seen order with a hash index on their key, so that a merge costs the
+// same whether the list holds ten records or a hundred thousand.
+template <class Record, class Key, class Hash = std::hash<Key>>
+class OrderedRecords {
+public:
+    using List = std::vector<std::unique_ptr<Record>>;
+
+    // The record under key; a new one, zeroed, is appended at the tail when the key is new.
+    Record& FindOrAppend(const Key& key, bool& appended)
+    {
+        auto [it, inserted] = m_index.try_emplace(key, nullptr);
+        appended = inserted;
+        if (inserted) {
+            m_records.push_back(std::make_unique<Record>());
+            it->second = m_records.back().get();
+        }
+        return *it->second;
+    }
+
+    const List* Records() const { return &m_records; }
+
+private:
+    List m_records;
+    std::unordered_map<Key, Record*, Hash> m_index;
+};
+
+struct SenderKeyHash {
+    std::size_t operator()(const std::pair<wxString, wxString>& key) const
+    {
+        const std::size_t h = std::hash<wxString>()(key.first);
+        return h ^ (std::hash<wxString>()(key.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+};
+
+} // namespace stats_detail
+
+using SenderStatsList = std::vector<std::unique_ptr<CSenderStats>>;
+using AttachmentTypeStatsList = std::vector<std::unique_ptr<CAttachmentTypeStats>>;
+using ItemTypeStatsList = std::vector<std::unique_ptr<CItemTypeStats>>;
+
+class CFolderStats {
+public:
+    CFolderStats() = default;
+    virtual ~CFolderStats() = default;
+    CFolderStats(const CFolderStats&) = delete;
+    CFolderStats& operator=(const CFolderStats&) = delete;
+
+    void SetFolderName(wxString name) { m_strFolderName = std::move(name); }
+    void AddItemCount(int n) { m_nItemCount += n; }
+    void AddTotalSize(std::uint64_t amount) { m_nTotalSize += amount; }
+    void AddReadCount(int n) { m_nReadCount += n; }
+    void AddUnreadCount(int n) { m_nUnreadCount += n; }
+    void AddAttachmentCount(int n) { m_nAttachmentCount += n; }
+    void AddEmbeddedCount(int n) { m_nEmbeddedCount += n; }
+    void AddShortcutCount(int n) { m_nShortcutCount += n; }
+    void AddAttachmentSize(std::uint64_t amount) { m_nAttachmentSize += amount; }
+
+    // Merges: the record with the candidate's key (sender name and e-mail; type name), compared
+    // exactly, counts one more and takes the candidate's sizes; a new key gets a record at the
+    // tail. The candidate stays the caller's and its own count is never read.
+    void AddSender(const CSenderStats* candidate);
+    void AddAttachmentType(const CAttachmentTypeStats* candidate);
+    void AddItemType(const CItemTypeStats* candidate);
+
+    wxString GetFolderName() const { return m_strFolderName; }
+    int GetItemCount() const { return m_nItemCount; }
+    std::uint64_t GetTotalSize() const { return m_nTotalSize; }
+    int GetReadCount() const { return m_nReadCount; }
+    int GetUnreadCount() const { return m_nUnreadCount; }
+    int GetAttachmentCount() const { return m_nAttachmentCount; }
+    int GetEmbeddedCount() const { return m_nEmbeddedCount; }
+    int GetShortcutCount() const { return m_nShortcutCount; }
+    std::uint64_t GetAttachmentSize() const { return m_nAttachmentSize; }
+
+    wxString GetItemCountText() const;
+    wxString GetReadCountText() const;
+    wxString GetUnreadCountText() const;
+    wxString GetAttachmentCountText() const;
+    wxString GetEmbeddedCountText() const;
+    wxString GetShortcutCountText() const;
+    wxString GetTotalSizeText() const { return FormatSizeText(m_nTotalSize); }
+    wxString GetAttachmentSizeText() const { return FormatSizeText(m_nAttachmentSize); }
+
+    // The owned lists, never null, in first-seen order.
+    const SenderStatsList* GetSenderList() const { return m_senders.Records(); }
+    const AttachmentTypeStatsList* GetAttachmentTypeList() const { return m_attachmentTypes.Records(); }
+    const ItemTypeStatsList* GetItemTypeList() const { return m_itemTypes.Records(); }
+
+private:
+    wxString m_strFolderName; // the folder display path, trailing backslash included
+    int m_nItemCount = 0;
+    std::uint64_t m_nTotalSize = 0;
+    int m_nReadCount = 0;
+    int m_nUnreadCount = 0;
+    int m_nAttachmentCount = 0;
+    int m_nEmbeddedCount = 0; // attachments that are embedded items
+    int m_nShortcutCount = 0; // attachments by reference
+    std::uint64_t m_nAttachmentSize = 0;
+    stats_detail::OrderedRecords<CSenderStats, std::pair<wxString, wxString>, stats_detail::SenderKeyHash> m_senders;
+    stats_detail::OrderedRecords<CAttachmentTypeStats, wxString> m_attachmentTypes;
+    stats_detail::OrderedRecords<CItemTypeStats, wxString> m_itemTypes;
+};
+
+// The report job's list of folder records, in the order of the selected folders.
+using FolderStatsList = std::vector<std::unique_ptr<CFolderStats>>;

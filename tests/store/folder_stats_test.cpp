@@ -1,0 +1,233 @@
+#include "store/folder_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+CSenderStats Sender(const wxString& name, const wxString& email, std::uint64_t mailSize = 0,
+                    int attachments = 0, std::uint64_t attachmentSize = 0)
+{
+    CSenderStats s;
+    s.SetSenderName(name);
+    s.SetSenderEmail(email);
+    s.IncrementMailCount();
+    s.AddMailSize(mailSize);
+    s.AddAttachmentCount(attachments);
+    s.AddAttachmentSize(attachmentSize);
+    return s;
+}
+
+CAttachmentTypeStats AttachmentType(const wxString& name, std::uint64_t size)
+{
+    CAttachmentTypeStats t;
+    t.SetTypeName(name);
+    t.AddTotalSize(size);
+    t.IncrementCount();
+    return t;
+}
+
+std::vector<std::string> SenderKeys(const CFolderStats& folder)
+{
+    std::vector<std::string> keys;
+    for (const auto& s : *folder.GetSenderList())
+        keys.push_back((s->GetSenderName() + "|" + s->GetSenderEmail()).utf8_string());
+    return keys;
+}
+
+} // namespace
+
+TEST(SizeText, Table)
+{
+    const struct {
+        std::uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 Kb"},
+        {1, "1 byte"},
+        {2, "2 byte"},
+        {1023, "1023 byte"},
+        {1024, "1024 byte"},
+        {1025, "1 Kb"},
+        {1535, "1 Kb"},
+        {1536, "2 Kb"},
+        {2559, "2 Kb"},
+        {2560, "3 Kb"},
+        {1048575, "1024 Kb"},
+        {1049088, "1025 Kb"},
+        {1073741824, "1048576 Kb"},
+        {4294967296, "4194304 Kb"},
+        {4294967297, "4194304 Kb"}, // upper bits set, low bits 1: still kilobytes
+        {5368709120, "5242880 Kb"},
+        {UINT64_MAX, "18014398509481984 Kb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSizeText(c.bytes), c.text) << c.bytes;
+}
+
+TEST(FolderStats, UnfilledRecordShowsZeros)
+{
+    CFolderStats folder;
+    EXPECT_TRUE(folder.GetSenderList()->empty());
+    EXPECT_TRUE(folder.GetAttachmentTypeList()->empty());
+    EXPECT_TRUE(folder.GetItemTypeList()->empty());
+    for (const wxString& text : {folder.GetItemCountText(), folder.GetReadCountText(), folder.GetUnreadCountText(),
+                                 folder.GetAttachmentCountText(), folder.GetEmbeddedCountText(),
+                                 folder.GetShortcutCountText()})
+        EXPECT_EQ(text, "0");
+    EXPECT_EQ(folder.GetTotalSizeText(), "0 Kb");
+    EXPECT_EQ(folder.GetAttachmentSizeText(), "0 Kb");
+}
+
+TEST(FolderStats, AddersAndTheirTexts)
+{
+    CFolderStats folder;
+    folder.AddItemCount(3);
+    folder.AddReadCount(2);
+    folder.AddUnreadCount(1);
+    folder.AddAttachmentCount(4);
+    folder.AddEmbeddedCount(1);
+    folder.AddShortcutCount(2);
+    folder.AddTotalSize(1536);
+    folder.AddAttachmentSize((std::uint64_t{1} << 32) + 5); // the folder's own total takes all 64 bits
+    EXPECT_EQ(folder.GetItemCountText(), "3");
+    EXPECT_EQ(folder.GetReadCountText(), "2");
+    EXPECT_EQ(folder.GetUnreadCountText(), "1");
+    EXPECT_EQ(folder.GetAttachmentCountText(), "4");
+    EXPECT_EQ(folder.GetEmbeddedCountText(), "1");
+    EXPECT_EQ(folder.GetShortcutCountText(), "2");
+    EXPECT_EQ(folder.GetTotalSizeText(), "2 Kb");
+    EXPECT_EQ(folder.GetAttachmentSize(), (std::uint64_t{1} << 32) + 5);
+}
+
+TEST(FolderStats, SignedAmountLowersTheTotal)
+{
+    // The folder walk reads item sizes as signed 32-bit values and passes them on as they are.
+    CSenderStats s;
+    s.AddMailSize(10);
+    s.AddMailSize(-3);
+    EXPECT_EQ(s.GetMailSize(), 7u);
+    CFolderStats folder;
+    folder.AddTotalSize(-1);
+    EXPECT_EQ(folder.GetTotalSize(), UINT64_MAX);
+}
+
+TEST(SenderMerge, KeysAreNameAndEmailComparedExactlyInFirstSeenOrder)
+{
+    CFolderStats folder;
+    for (const auto& s : {Sender("Ann", "ann@x.org", 100), Sender("Bob", "bob@x.org", 10),
+                          Sender("Ann", "Ann@x.org", 1), Sender("Ann", "ann@x.org", 50),
+                          Sender("ann", "ann@x.org", 1), Sender("Bob", "bob@x.org", 20),
+                          Sender("Ann", "other@x.org", 1)})
+        folder.AddSender(&s);
+
+    EXPECT_EQ(SenderKeys(folder), (std::vector<std::string>{"Ann|ann@x.org", "Bob|bob@x.org", "Ann|Ann@x.org",
+                                                            "ann|ann@x.org", "Ann|other@x.org"}));
+    const auto& ann = *folder.GetSenderList()->at(0);
+    EXPECT_EQ(ann.GetMailCount(), 2);
+    EXPECT_EQ(ann.GetMailSize(), 150u);
+    const auto& bob = *folder.GetSenderList()->at(1);
+    EXPECT_EQ(bob.GetMailCount(), 2);
+    EXPECT_EQ(bob.GetMailSize(), 30u);
+}
+
+TEST(SenderMerge, CandidateCountIsNeverReadAndCandidateIsLeftAlone)
+{
+    CSenderStats candidate = Sender("Ann", "ann@x.org", 2000, 3, 1500);
+    for (int i = 0; i < 4; ++i)
+        candidate.IncrementMailCount(); // the candidate now claims 5 mails
+
+    CFolderStats folder;
+    folder.AddSender(&candidate);
+    const auto& record = *folder.GetSenderList()->front();
+    EXPECT_EQ(record.GetMailCount(), 1);
+    folder.AddSender(&candidate);
+    EXPECT_EQ(record.GetMailCount(), 2);
+    EXPECT_EQ(record.GetMailCountText(), "2");
+    EXPECT_EQ(record.GetMailSizeText(), "4 Kb");
+    EXPECT_EQ(record.GetAttachmentCountText(), "6");
+    EXPECT_EQ(record.GetAttachmentSizeText(), "3 Kb");
+
+    EXPECT_EQ(candidate.GetMailCount(), 5);
+    EXPECT_EQ(candidate.GetMailSize(), 2000u);
+    EXPECT_NE(&record, &candidate);
+}
+
+TEST(SenderMerge, SizesAreAddedInFull64Bits)
+{
+    const std::uint64_t big = (std::uint64_t{1} << 32) + 5;
+    const std::uint64_t half = std::uint64_t{1} << 31;
+    CFolderStats folder;
+    const CSenderStats first = Sender("Ann", "ann@x.org", big, 1, big);
+    const CSenderStats second = Sender("Ann", "ann@x.org", half, 1, half);
+    folder.AddSender(&first);
+    const auto& record = *folder.GetSenderList()->front();
+    EXPECT_EQ(record.GetMailSize(), big);
+    EXPECT_EQ(record.GetAttachmentSize(), big);
+    folder.AddSender(&second);
+    EXPECT_EQ(record.GetMailSize(), big + half);
+    EXPECT_EQ(record.GetAttachmentSize(), big + half);
+}
+
+TEST(AttachmentTypeMerge, CaseSensitiveKeysOrderCountsAnd64BitSizes)
+{
+    const std::uint64_t big = (std::uint64_t{1} << 32) + 5;
+    CAttachmentTypeStats claimsFive = AttachmentType(".pdf", 100);
+    for (int i = 0; i < 4; ++i)
+        claimsFive.IncrementCount();
+
+    CFolderStats folder;
+    for (const auto& t : {AttachmentType(".PDF", 10), AttachmentType("Unknown...", 1), AttachmentType(".pdf", big)})
+        folder.AddAttachmentType(&t);
+    folder.AddAttachmentType(&claimsFive);
+
+    const auto& list = *folder.GetAttachmentTypeList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->GetTypeName(), ".PDF");
+    EXPECT_EQ(list[1]->GetTypeName(), "Unknown...");
+    EXPECT_EQ(list[2]->GetTypeName(), ".pdf");
+    EXPECT_EQ(list[0]->GetCount(), 1);
+    EXPECT_EQ(list[2]->GetCount(), 2);
+    EXPECT_EQ(list[2]->GetCountText(), "2");
+    EXPECT_EQ(list[2]->GetTotalSize(), big + 100);
+    EXPECT_EQ(list[0]->GetTotalSizeText(), "10 byte");
+    EXPECT_EQ(claimsFive.GetCount(), 5);
+}
+
+TEST(ItemTypeMerge, CaseSensitiveKeysAndCandidateCountIgnored)
+{
+    CFolderStats folder;
+    for (const char* name : {"Email", "Task", "Email", "email", "Email"}) {
+        CItemTypeStats candidate;
+        candidate.SetTypeName(name);
+        candidate.AddCount(5);
+        folder.AddItemType(&candidate);
+    }
+    std::vector<std::string> shown;
+    for (const auto& t : *folder.GetItemTypeList())
+        shown.push_back((t->GetTypeName() + " " + t->GetCountText()).utf8_string());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Email 3", "Task 1", "email 1"}));
+}
+
+TEST(SenderMerge, HundredThousandDistinctSendersKeepTheirOrder)
+{
+    // Each merge looks its key up in an index; a linear search here would take minutes.
+    constexpr int kSenders = 100000;
+    CFolderStats folder;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kSenders; ++i) {
+            const CSenderStats s = Sender(wxString::Format("Sender %d", i), wxString::Format("s%d@x.org", i), 1);
+            folder.AddSender(&s);
+        }
+    }
+    const auto& list = *folder.GetSenderList();
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(kSenders));
+    for (int i : {0, 1, 4242, kSenders - 1}) {
+        EXPECT_EQ(list[i]->GetSenderName(), wxString::Format("Sender %d", i));
+        EXPECT_EQ(list[i]->GetMailCount(), 2);
+        EXPECT_EQ(list[i]->GetMailSize(), 2u);
+    }
+}

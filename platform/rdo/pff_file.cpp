@@ -9,12 +9,15 @@ namespace {
 // larger count than size / this can only come from damaged data.
 constexpr uint64_t kMinBytesPerEntry = 16;
 
+// The innermost message of libpff's backtrace names the cause ("no such file", "unable to read
+// file header data"); the outer ones only repeat the call chain.
 wxString Message(libpff_error_t* error)
 {
-    char text[1024] = "";
-    if (error != nullptr && libpff_error_sprint(error, text, sizeof text) > 0)
-        return wxString::FromUTF8(text).Trim();
-    return "unknown error";
+    char text[4096] = "";
+    if (error == nullptr || libpff_error_backtrace_sprint(error, text, sizeof text) <= 0)
+        return "unknown error";
+    wxString first = wxString::FromUTF8(text).BeforeFirst('\n').Trim();
+    return first.empty() ? wxString("unknown error") : first;
 }
 } // namespace
 

@@ -32,12 +32,13 @@ PffStore::PffStore(const wxString& path, int codePage)
 {
     libpff_error_t* error = nullptr;
     libpff_item_t* raw = nullptr;
-    if (libpff_file_get_message_store(m_file->Handle(), &raw, &error) != 1) {
-        // A damaged file can open without one: the store then has no name of its own and no
-        // subtree entry, and RootFolder looks for the subtree below the root instead.
-        DiscardPffError(error);
+    const int found = libpff_file_get_message_store(m_file->Handle(), &raw, &error);
+    if (found == -1)
+        ThrowPffError("cannot read the message store of '" + path + "'", error);
+    // A damaged file can open without one: the store then has no name of its own and no subtree
+    // entry, and RootFolder looks for the subtree below the root instead.
+    if (found == 0)
         return;
-    }
     PffItemPtr messageStore(raw);
     PffProperties properties(*m_file, messageStore.get(), "the message store of '" + path + "'");
     wxString name = properties.Text(kDisplayName);

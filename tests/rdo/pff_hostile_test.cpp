@@ -11,6 +11,10 @@
 #include <iostream>
 #include <random>
 
+// libpff 20180714 loses a table's column definitions when it fails to read a damaged table (a
+// bare libpff loop over the same file leaks them too); that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpff_column_definition_initialize\n"; }
+
 namespace {
 enum class Damage { Truncated, Zeroed, Overwritten };
 

@@ -55,18 +55,25 @@ libpff_record_set_t* PffProperties::RecordSet()
 {
     if (m_set != nullptr || m_empty)
         return m_set;
-    const wxString what = "cannot read the properties of " + m_what;
-    libpff_error_t* error = nullptr;
-    int sets = 0;
-    if (libpff_item_get_number_of_record_sets(m_item, &sets, &error) != 1)
-        ThrowPffError(what, error);
-    if (sets < 1) {
-        m_empty = true;
-        return nullptr;
+    if (!m_failure.empty())
+        throw BackendError(m_failure);
+    try {
+        const wxString what = "cannot read the properties of " + m_what;
+        libpff_error_t* error = nullptr;
+        int sets = 0;
+        if (libpff_item_get_number_of_record_sets(m_item, &sets, &error) != 1)
+            ThrowPffError(what, error);
+        if (sets < 1) {
+            m_empty = true;
+            return nullptr;
+        }
+        if (libpff_item_get_record_set_by_index(m_item, 0, &m_set, &error) != 1)
+            ThrowPffError(what, error);
+        return m_set;
+    } catch (const BackendError& e) {
+        m_failure = e.what();
+        throw;
     }
-    if (libpff_item_get_record_set_by_index(m_item, 0, &m_set, &error) != 1)
-        ThrowPffError(what, error);
-    return m_set;
 }
 
 std::optional<PropValue> PffProperties::Get(uint32_t tag)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace rdo {
 
@@ -38,6 +39,7 @@ private:
     wxString m_what;
     libpff_record_set_t* m_set = nullptr;
     bool m_empty = false; // the item has no property set at all
+    std::string m_failure; // why the property set could not be read; reads fail alike without asking again
 };
 
 } // namespace rdo

@@ -1,0 +1,253 @@
+// Walks every item of a store file and reads what the statistics walk reads, once with a bare
+// libpff loop and once through the file backend, and prints both times and their ratio.
+//
+//   pff_walk_bench STORE.pst [REPEATS]
+//
+// Each walk opens the store afresh; the best of REPEATS runs (default 3) counts, after one
+// warm-up run that brings the file into the page cache.
+#include "platform/rdo/pff_session.h"
+
+#include <libpff.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+// What the walk reads of an item and of an attachment, through the server's reads of the
+// subject, class, sender (name, type, address, SMTP address), headers, date, size and read
+// flag, and the attachment's extension, file names, method and size.
+const uint32_t kItemTags[] = {0x0037001F, 0x001A001F, 0x0C1A001F, 0x0C1E001F, 0x0C1F001F,
+                              0x007D001E, 0x0E060040, 0x5D01001F, 0x0E080003, 0x0E070003};
+const uint32_t kAttachmentTags[] = {0x3703001F, 0x3707001F, 0x3704001F, 0x37050003, 0x0E200003};
+
+struct Walked {
+    long items = 0;
+    long attachments = 0;
+    long values = 0; // properties found
+};
+
+// ---- the bare libpff loop -------------------------------------------------------------------
+
+void Free(libpff_error_t*& error)
+{
+    if (error)
+        libpff_error_free(&error);
+}
+
+void ReadProperties(libpff_item_t* item, const uint32_t* tags, size_t count, Walked& walked)
+{
+    libpff_error_t* error = nullptr;
+    libpff_record_set_t* set = nullptr;
+    if (libpff_item_get_record_set_by_index(item, 0, &set, &error) != 1) {
+        Free(error);
+        return;
+    }
+    std::vector<uint8_t> buffer;
+    for (size_t i = 0; i < count; ++i) {
+        libpff_record_entry_t* entry = nullptr;
+        if (libpff_record_set_get_entry_by_type(set, tags[i] >> 16, 0, &entry,
+                                                LIBPFF_ENTRY_VALUE_FLAG_MATCH_ANY_VALUE_TYPE |
+                                                    LIBPFF_ENTRY_VALUE_FLAG_IGNORE_NAME_TO_ID_MAP,
+                                                &error) != 1) {
+            Free(error);
+            continue;
+        }
+        uint32_t type = 0;
+        size_t size = 0;
+        libpff_record_entry_get_value_type(entry, &type, &error);
+        bool text = type == 0x001E || type == 0x001F;
+        int got = text ? libpff_record_entry_get_data_as_utf8_string_size(entry, &size, &error)
+                       : libpff_record_entry_get_data_size(entry, &size, &error);
+        if (got == 1 && size > 0) {
+            buffer.resize(size);
+            got = text ? libpff_record_entry_get_data_as_utf8_string(entry, buffer.data(), size, &error)
+                       : libpff_record_entry_get_data(entry, buffer.data(), size, &error);
+        }
+        if (got == 1)
+            ++walked.values;
+        Free(error);
+        libpff_record_entry_free(&entry, nullptr);
+    }
+    libpff_record_set_free(&set, nullptr);
+}
+
+void BareFolder(libpff_item_t* folder, Walked& walked)
+{
+    libpff_error_t* error = nullptr;
+    int items = 0;
+    if (libpff_folder_get_number_of_sub_messages(folder, &items, &error) != 1)
+        items = 0;
+    Free(error);
+    for (int i = 0; i < items; ++i) {
+        libpff_item_t* item = nullptr;
+        if (libpff_folder_get_sub_message(folder, i, &item, &error) != 1) {
+            Free(error);
+            continue;
+        }
+        ++walked.items;
+        ReadProperties(item, kItemTags, std::size(kItemTags), walked);
+        int attachments = 0;
+        if (libpff_message_get_number_of_attachments(item, &attachments, &error) != 1)
+            attachments = 0;
+        Free(error);
+        for (int a = 0; a < attachments; ++a) {
+            libpff_item_t* attachment = nullptr;
+            if (libpff_message_get_attachment(item, a, &attachment, &error) != 1) {
+                Free(error);
+                continue;
+            }
+            ++walked.attachments;
+            ReadProperties(attachment, kAttachmentTags, std::size(kAttachmentTags), walked);
+            libpff_item_free(&attachment, nullptr);
+        }
+        libpff_item_free(&item, nullptr);
+    }
+    int folders = 0;
+    if (libpff_folder_get_number_of_sub_folders(folder, &folders, &error) != 1)
+        folders = 0;
+    Free(error);
+    for (int i = 0; i < folders; ++i) {
+        libpff_item_t* sub = nullptr;
+        if (libpff_folder_get_sub_folder(folder, i, &sub, &error) == 1) {
+            BareFolder(sub, walked);
+            libpff_item_free(&sub, nullptr);
+        }
+        Free(error);
+    }
+}
+
+// The folder that the message store's IPM subtree entry ID names, as the backend's root.
+libpff_item_t* IpmSubtree(libpff_file_t* file)
+{
+    libpff_error_t* error = nullptr;
+    libpff_item_t* store = nullptr;
+    libpff_item_t* subtree = nullptr;
+    libpff_record_set_t* set = nullptr;
+    libpff_record_entry_t* entry = nullptr;
+    uint8_t entryId[24];
+    if (libpff_file_get_message_store(file, &store, &error) == 1 &&
+        libpff_item_get_record_set_by_index(store, 0, &set, &error) == 1 &&
+        libpff_record_set_get_entry_by_type(set, 0x35E0, 0x0102, &entry, 0, &error) == 1 &&
+        libpff_record_entry_get_data(entry, entryId, sizeof entryId, &error) == 1) {
+        uint32_t id = entryId[20] | entryId[21] << 8 | entryId[22] << 16 | uint32_t(entryId[23]) << 24;
+        libpff_file_get_item_by_identifier(file, id, &subtree, &error);
+    }
+    Free(error);
+    libpff_record_entry_free(&entry, nullptr);
+    libpff_record_set_free(&set, nullptr);
+    libpff_item_free(&store, nullptr);
+    return subtree;
+}
+
+Walked BareWalk(const std::string& path)
+{
+    Walked walked;
+    libpff_error_t* error = nullptr;
+    libpff_file_t* file = nullptr;
+    libpff_file_initialize(&file, &error);
+    if (libpff_file_open(file, path.c_str(), LIBPFF_OPEN_READ, &error) == 1) {
+        if (libpff_item_t* subtree = IpmSubtree(file)) {
+            BareFolder(subtree, walked);
+            libpff_item_free(&subtree, nullptr);
+        }
+        libpff_file_close(file, nullptr);
+    }
+    Free(error);
+    libpff_file_free(&file, nullptr);
+    return walked;
+}
+
+// ---- the file backend -----------------------------------------------------------------------
+
+template <class Read>
+void Guarded(Read read)
+{
+    try {
+        read();
+    } catch (const rdo::BackendError&) {
+    }
+}
+
+void BackendFolder(rdo::FolderSource& folder, Walked& walked)
+{
+    int items = 0;
+    Guarded([&] { items = folder.ItemCount(); });
+    for (int i = 0; i < items; ++i) {
+        std::shared_ptr<rdo::MessageSource> item;
+        Guarded([&] { item = folder.Item(i); });
+        if (!item)
+            continue;
+        ++walked.items;
+        for (uint32_t tag : kItemTags)
+            Guarded([&] { walked.values += item->Property(tag).has_value(); });
+        int attachments = 0;
+        Guarded([&] { attachments = item->AttachmentCount(); });
+        for (int a = 0; a < attachments; ++a) {
+            Guarded([&] {
+                std::shared_ptr<rdo::AttachmentSource> attachment = item->Attachment(a);
+                ++walked.attachments;
+                for (uint32_t tag : kAttachmentTags)
+                    Guarded([&] { walked.values += attachment->Property(tag).has_value(); });
+            });
+        }
+    }
+    int folders = 0;
+    Guarded([&] { folders = folder.SubFolderCount(); });
+    for (int i = 0; i < folders; ++i)
+        Guarded([&] { BackendFolder(*folder.SubFolder(i), walked); });
+}
+
+Walked BackendWalk(const std::string& path)
+{
+    Walked walked;
+    rdo::ProfileEntry entry;
+    entry.path = wxString::FromUTF8(path);
+    rdo::PffSession session({entry});
+    Guarded([&] {
+        if (std::shared_ptr<rdo::FolderSource> root = session.Store(0)->RootFolder())
+            BackendFolder(*root, walked);
+    });
+    return walked;
+}
+
+// ---- timing ---------------------------------------------------------------------------------
+
+double BestSeconds(const std::function<Walked()>& walk, int repeats, Walked& walked)
+{
+    walked = walk(); // warm-up
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        walked = walk();
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        best = std::min(best, spent.count());
+    }
+    return best;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s STORE.pst [REPEATS]\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+
+    Walked bare, backend;
+    const double bareSeconds = BestSeconds([&] { return BareWalk(path); }, repeats, bare);
+    const double backendSeconds = BestSeconds([&] { return BackendWalk(path); }, repeats, backend);
+
+    std::printf("store: %s\n", path.c_str());
+    std::printf("bare libpff loop:   %8.3f s  %ld items, %ld attachments, %ld values\n", bareSeconds, bare.items,
+                bare.attachments, bare.values);
+    std::printf("file backend:       %8.3f s  %ld items, %ld attachments, %ld values  ratio %.2f\n",
+                backendSeconds, backend.items, backend.attachments, backend.values, backendSeconds / bareSeconds);
+    return 0;
+}

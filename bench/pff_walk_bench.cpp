@@ -39,6 +39,17 @@ void Free(libpff_error_t*& error)
         libpff_error_free(&error);
 }
 
+// A count of libpff; a missing table (-1) counts as none.
+int Count(int (*get)(libpff_item_t*, int*, libpff_error_t**), libpff_item_t* item)
+{
+    libpff_error_t* error = nullptr;
+    int count = 0;
+    if (get(item, &count, &error) != 1)
+        count = 0;
+    Free(error);
+    return count;
+}
+
 void ReadProperties(libpff_item_t* item, const uint32_t* tags, size_t count, Walked& walked)
 {
     libpff_error_t* error = nullptr;
@@ -79,10 +90,7 @@ void ReadProperties(libpff_item_t* item, const uint32_t* tags, size_t count, Wal
 void BareFolder(libpff_item_t* folder, Walked& walked)
 {
     libpff_error_t* error = nullptr;
-    int items = 0;
-    if (libpff_folder_get_number_of_sub_messages(folder, &items, &error) != 1)
-        items = 0;
-    Free(error);
+    const int items = Count(libpff_folder_get_number_of_sub_messages, folder);
     for (int i = 0; i < items; ++i) {
         libpff_item_t* item = nullptr;
         if (libpff_folder_get_sub_message(folder, i, &item, &error) != 1) {
@@ -91,10 +99,7 @@ void BareFolder(libpff_item_t* folder, Walked& walked)
         }
         ++walked.items;
         ReadProperties(item, kItemTags, std::size(kItemTags), walked);
-        int attachments = 0;
-        if (libpff_message_get_number_of_attachments(item, &attachments, &error) != 1)
-            attachments = 0;
-        Free(error);
+        const int attachments = Count(libpff_message_get_number_of_attachments, item);
         for (int a = 0; a < attachments; ++a) {
             libpff_item_t* attachment = nullptr;
             if (libpff_message_get_attachment(item, a, &attachment, &error) != 1) {
@@ -107,10 +112,7 @@ void BareFolder(libpff_item_t* folder, Walked& walked)
         }
         libpff_item_free(&item, nullptr);
     }
-    int folders = 0;
-    if (libpff_folder_get_number_of_sub_folders(folder, &folders, &error) != 1)
-        folders = 0;
-    Free(error);
+    const int folders = Count(libpff_folder_get_number_of_sub_folders, folder);
     for (int i = 0; i < folders; ++i) {
         libpff_item_t* sub = nullptr;
         if (libpff_folder_get_sub_folder(folder, i, &sub, &error) == 1) {

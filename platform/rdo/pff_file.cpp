@@ -59,25 +59,17 @@ PffFile::~PffFile()
     libpff_file_free(&m_handle, nullptr);
 }
 
-int PffFile::Count(int result, int count, libpff_error_t*& error, const wxString& what) const
+int PffFile::Count(int result, int count, libpff_error_t*& error, const char* kind, const wxString& owner) const
 {
     if (result != 1 || count < 0) {
         DiscardPffError(error);
         return 0;
     }
     if (static_cast<uint64_t>(count) > m_size / kMinBytesPerEntry)
-        throw BackendError(wxString::Format("%s: %d entries cannot fit a store file of %llu bytes", what, count,
-                                            static_cast<unsigned long long>(m_size))
+        throw BackendError(wxString::Format("%s of %s: %d cannot fit a store file of %llu bytes", kind, owner,
+                                            count, static_cast<unsigned long long>(m_size))
                                .utf8_string());
     return count;
-}
-
-void PffFile::CheckSize(size_t size, const wxString& what) const
-{
-    if (size > m_size)
-        throw BackendError(wxString::Format("%s: a value of %zu bytes cannot fit a store file of %llu bytes", what,
-                                            size, static_cast<unsigned long long>(m_size))
-                               .utf8_string());
 }
 
 } // namespace rdo

@@ -35,11 +35,13 @@ public:
     const wxString& Path() const { return m_path; }
     PffTextDecoder& Text() { return m_text; }
 
-    // The count libpff answered (result and count of one get_number_of_* call). A missing table
-    // answers -1 and counts as none; a count that the file cannot hold throws BackendError.
-    int Count(int result, int count, libpff_error_t*& error, const wxString& what) const;
-    // Throws BackendError when a value of size bytes cannot come from this file.
-    void CheckSize(size_t size, const wxString& what) const;
+    // The count libpff answered (result and count of one get_number_of_* call) of the things
+    // (kind) that owner holds. A missing table answers -1 and counts as none; a count that the
+    // file cannot hold throws BackendError.
+    int Count(int result, int count, libpff_error_t*& error, const char* kind, const wxString& owner) const;
+    // Whether a value of size bytes can come from this file.
+    bool Holds(size_t size) const { return size <= m_size; }
+    uint64_t Size() const { return m_size; }
 
 private:
     wxString m_path;

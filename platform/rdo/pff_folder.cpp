@@ -33,13 +33,9 @@ PffFolder::PffFolder(std::shared_ptr<PffFile> file, PffItemPtr item, std::vector
       m_item(std::move(item)),
       m_recordKey(std::move(recordKey)),
       m_path(WithSelf(std::move(path), m_item.get(), *m_file)),
-      m_properties(*m_file, m_item.get(), What())
+      m_what(wxString::Format("folder %u of '%s'", m_path.back(), m_file->Path())),
+      m_properties(*m_file, m_item.get(), m_what)
 {
-}
-
-wxString PffFolder::What() const
-{
-    return wxString::Format("folder %u of '%s'", m_path.back(), m_file->Path());
 }
 
 wxString PffFolder::Name() { return m_properties.Text(kDisplayName); }
@@ -63,12 +59,12 @@ int PffFolder::SubFolderCount()
     libpff_error_t* error = nullptr;
     int count = 0;
     int result = libpff_folder_get_number_of_sub_folders(m_item.get(), &count, &error);
-    return m_file->Count(result, count, error, "subfolders of " + What());
+    return m_file->Count(result, count, error, "subfolders", m_what);
 }
 
 std::shared_ptr<FolderSource> PffFolder::SubFolder(int index)
 {
-    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + What();
+    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + m_what;
     libpff_error_t* error = nullptr;
     libpff_item_t* raw = nullptr;
     if (libpff_folder_get_sub_folder(m_item.get(), index, &raw, &error) != 1)
@@ -89,12 +85,12 @@ int PffFolder::ItemCount()
     libpff_error_t* error = nullptr;
     int count = 0;
     int result = libpff_folder_get_number_of_sub_messages(m_item.get(), &count, &error);
-    return m_file->Count(result, count, error, "items of " + What());
+    return m_file->Count(result, count, error, "items", m_what);
 }
 
 std::shared_ptr<MessageSource> PffFolder::Item(int index)
 {
-    const wxString what = wxString::Format("item %d of ", index) + What();
+    const wxString what = wxString::Format("item %d of ", index) + m_what;
     libpff_error_t* error = nullptr;
     libpff_item_t* raw = nullptr;
     if (libpff_folder_get_sub_message(m_item.get(), index, &raw, &error) != 1)
@@ -105,7 +101,7 @@ std::shared_ptr<MessageSource> PffFolder::Item(int index)
 std::shared_ptr<FolderSource> PffFolder::AddFolder(const wxString& name, const wxString&)
 {
     throw BackendError(
-        ("cannot add folder '" + name + "' to " + What() + ": store files are opened read-only").utf8_string());
+        ("cannot add folder '" + name + "' to " + m_what + ": store files are opened read-only").utf8_string());
 }
 
 } // namespace rdo

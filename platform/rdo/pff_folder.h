@@ -34,12 +34,11 @@ public:
     static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t id);
 
 private:
-    wxString What() const;
-
     std::shared_ptr<PffFile> m_file;
     PffItemPtr m_item;
     std::vector<uint8_t> m_recordKey;
     std::vector<uint32_t> m_path; // ancestors, then this folder
+    wxString m_what;              // names the folder in errors
     PffProperties m_properties;
 };
 

@@ -16,7 +16,7 @@ int PffMessage::AttachmentCount()
     libpff_error_t* error = nullptr;
     int count = 0;
     int result = libpff_message_get_number_of_attachments(m_item.get(), &count, &error);
-    return m_file->Count(result, count, error, "attachments of " + m_what);
+    return m_file->Count(result, count, error, "attachments", m_what);
 }
 
 std::shared_ptr<AttachmentSource> PffMessage::Attachment(int index)

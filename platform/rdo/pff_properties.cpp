@@ -81,7 +81,8 @@ std::optional<PropValue> PffProperties::Get(uint32_t tag)
     libpff_record_set_t* set = RecordSet();
     if (set == nullptr)
         return std::nullopt;
-    const wxString what = wxString::Format("cannot read property 0x%08X of ", tag) + m_what;
+    // Built only for a failure: reads are the hot path of a walk.
+    auto what = [&] { return wxString::Format("cannot read property 0x%08X of ", tag) + m_what; };
     libpff_error_t* error = nullptr;
     libpff_record_entry_t* rawEntry = nullptr;
     // Named properties keep the identifiers stored in the file, as MAPI tags name them.
@@ -89,7 +90,7 @@ std::optional<PropValue> PffProperties::Get(uint32_t tag)
         set, PropId(tag), 0, &rawEntry,
         LIBPFF_ENTRY_VALUE_FLAG_MATCH_ANY_VALUE_TYPE | LIBPFF_ENTRY_VALUE_FLAG_IGNORE_NAME_TO_ID_MAP, &error);
     if (found == -1)
-        ThrowPffError(what, error);
+        ThrowPffError(what(), error);
     if (found == 0 || rawEntry == nullptr)
         return std::nullopt;
     std::unique_ptr<libpff_record_entry_t, EntryFree> entry(rawEntry);
@@ -98,37 +99,40 @@ std::optional<PropValue> PffProperties::Get(uint32_t tag)
     size_t size = 0;
     if (libpff_record_entry_get_value_type(entry.get(), &valueType, &error) != 1 ||
         libpff_record_entry_get_data_size(entry.get(), &size, &error) != 1)
-        ThrowPffError(what, error);
-    m_file.CheckSize(size, what);
+        ThrowPffError(what(), error);
+    if (!m_file.Holds(size))
+        throw BackendError((what() + wxString::Format(": %zu bytes cannot fit a store file of %llu bytes", size,
+                                                      static_cast<unsigned long long>(m_file.Size())))
+                               .utf8_string());
     std::vector<uint8_t> data(size);
     if (size > 0 && libpff_record_entry_get_data(entry.get(), data.data(), size, &error) != 1)
-        ThrowPffError(what, error);
+        ThrowPffError(what(), error);
 
-    auto expectSize = [&](size_t expected) {
-        if (data.size() != expected)
+    auto expectSize = [&](size_t low, size_t high) {
+        if (data.size() < low || data.size() > high)
             throw BackendError(
-                (what + wxString::Format(": %zu bytes where %zu belong", data.size(), expected)).utf8_string());
+                (what() + wxString::Format(": %zu bytes do not make a value of type 0x%04X", data.size(), valueType))
+                    .utf8_string());
     };
     PropValue value;
     switch (valueType) {
     case kTypeInt32:
-        expectSize(4);
+        expectSize(4, 4);
         value.type = PropType::Int32;
         value.integer = static_cast<int32_t>(LittleEndian(data));
         break;
     case kTypeInt64:
-        expectSize(8);
+        expectSize(8, 8);
         value.type = PropType::Int64;
         value.integer = static_cast<int64_t>(LittleEndian(data));
         break;
     case kTypeBool:
-        if (data.empty())
-            expectSize(1);
+        expectSize(1, 8);
         value.type = PropType::Bool;
         value.integer = LittleEndian(data) != 0 ? 1 : 0;
         break;
     case kTypeTime:
-        expectSize(8);
+        expectSize(8, 8);
         value.type = PropType::Time;
         value.filetime = LittleEndian(data);
         break;
@@ -145,7 +149,7 @@ std::optional<PropValue> PffProperties::Get(uint32_t tag)
         value.binary = std::move(data);
         break;
     default:
-        throw BackendError((what + wxString::Format(": values of type 0x%04X are not carried", valueType)).utf8_string());
+        throw BackendError((what() + wxString::Format(": values of type 0x%04X are not carried", valueType)).utf8_string());
     }
     return value;
 }

@@ -325,10 +325,10 @@ TEST_F(PffSamples, CountsThatCannotFitTheFileAreRefused)
 {
     PffFile file(wxString::FromUTF8(SamplePath(kAnsi)), 1252); // 271,360 bytes
     libpff_error_t* none = nullptr;
-    EXPECT_EQ(file.Count(1, 12, none, "items"), 12);
-    EXPECT_EQ(file.Count(-1, 12, none, "items"), 0); // a missing table
-    EXPECT_EQ(file.Count(1, -1, none, "items"), 0);
-    EXPECT_THROW(file.Count(1, 1 << 30, none, "items"), BackendError);
-    EXPECT_THROW(file.CheckSize(size_t(1) << 40, "a value"), BackendError);
-    EXPECT_NO_THROW(file.CheckSize(4096, "a value"));
+    EXPECT_EQ(file.Count(1, 12, none, "items", "a folder"), 12);
+    EXPECT_EQ(file.Count(-1, 12, none, "items", "a folder"), 0); // a missing table
+    EXPECT_EQ(file.Count(1, -1, none, "items", "a folder"), 0);
+    EXPECT_THROW(file.Count(1, 1 << 30, none, "items", "a folder"), BackendError);
+    EXPECT_FALSE(file.Holds(size_t(1) << 40));
+    EXPECT_TRUE(file.Holds(4096));
 }

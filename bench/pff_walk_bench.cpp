@@ -10,6 +10,7 @@
 #include "platform/rdo/pff_session.h"
 #include "platform/rdo/server.h"
 #include "store/rdo_wrappers.h"
+#include "tests/rdo/wrapper_args.h"
 
 #include <libpff.h>
 
@@ -226,19 +227,6 @@ Walked BackendWalk(const std::string& path)
 
 // ---- the dispatch wrappers, in the order of the statistics walk -------------------------------
 
-VARIANT I4(int32_t value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-COleVariant Dasl(uint32_t tag)
-{
-    return COleVariant(wxString::Format("http://schemas.microsoft.com/mapi/proptag/0x%08X", tag));
-}
 
 template <class Read>
 void Caught(Read read)

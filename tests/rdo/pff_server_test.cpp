@@ -7,24 +7,12 @@
 #include "tests/rdo/pff_samples.h"
 #include "tests/rdo/scoped_env.h"
 #include "tests/rdo/scoped_time_zone.h"
+#include "tests/rdo/wrapper_args.h"
 #include "tests/report/report_test_files.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-VARIANT I4(int32_t value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-COleVariant Dasl(uint32_t tag)
-{
-    return COleVariant(wxString::Format("http://schemas.microsoft.com/mapi/proptag/0x%08X", tag));
-}
 
 CRdoFolder SubFolderNamed(CRdoFolder& parent, const wxString& name)
 {

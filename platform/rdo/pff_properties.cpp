@@ -107,7 +107,12 @@ std::optional<PropValue> PffProperties::Get(uint32_t tag)
     std::vector<uint8_t> data(size);
     if (size > 0 && libpff_record_entry_get_data(entry.get(), data.data(), size, &error) != 1)
         ThrowPffError(what(), error);
+    return Decode(tag, valueType, std::move(data), what);
+}
 
+template <class What>
+PropValue PffProperties::Decode(uint32_t tag, uint32_t valueType, std::vector<uint8_t> data, const What& what)
+{
     auto expectSize = [&](size_t low, size_t high) {
         if (data.size() < low || data.size() > high)
             throw BackendError(

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rdo {
 
@@ -33,6 +34,9 @@ public:
 
 private:
     libpff_record_set_t* RecordSet();
+    // The value of a property of tag stored as valueType; what() names it in errors.
+    template <class What>
+    PropValue Decode(uint32_t tag, uint32_t valueType, std::vector<uint8_t> data, const What& what);
 
     PffFile& m_file;
     libpff_item_t* m_item;

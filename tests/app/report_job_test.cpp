@@ -1,0 +1,115 @@
+#include "app/report_app.h"
+
+#include "platform/com/class_registry.h"
+#include "platform/shell/shell.h"
+#include "tests/app/report_sinks.h"
+#include "tests/report/report_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The UTF-16LE bytes of an HTML report as plain text (its texts here are ASCII).
+std::string ReportText(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i];
+    return text;
+}
+
+int CountOf(const std::string& text, const std::string& piece)
+{
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+class ReportJobTest : public ::testing::Test {
+protected:
+    void Select(const std::string& path, const std::string& storeId, const std::string& entryId = {})
+    {
+        app.m_taskInfo.m_arrFolderPaths.Add(wxString::FromUTF8(path));
+        app.m_taskInfo.m_arrStoreIds.Add(wxString::FromUTF8(storeId));
+        app.m_taskInfo.m_arrEntryIds.Add(wxString::FromUTF8(entryId));
+    }
+
+    void Run(bool html = true) { app.GenerateReport(&grid, &progress, &status, &dialog, reportPath, html); }
+
+    ScopedOleInit ole; // the worker thread's own
+    CReportApp app;
+    RecordingGrid grid;
+    RecordingProgress progress;
+    RecordingStatus status;
+    RecordingDialog dialog;
+    TempDir dir;
+    std::string reportPath = dir.File("report.html");
+    std::vector<std::string> opened;
+    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) { opened.push_back(target); }};
+};
+
+// A store server that cannot be created, counting how often it was asked for.
+class NoServerJobTest : public ReportJobTest {
+protected:
+    int sessionsAsked = 0;
+    ScopedAutomationClass server{L"Redemption.RDOSession", [this] {
+                                     ++sessionsAsked;
+                                     return static_cast<IDispatch*>(nullptr);
+                                 }};
+};
+
+} // namespace
+
+TEST_F(NoServerJobTest, AnEmptySelectionStillWritesAndOpensTheReport)
+{
+    Run();
+    EXPECT_TRUE(grid.rows.empty());
+    EXPECT_EQ(sessionsAsked, 0);
+    ASSERT_TRUE(std::filesystem::exists(reportPath));
+    EXPECT_EQ(CountOf(ReportText(reportPath), "<TR><TD>"), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{reportPath});
+    EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
+}
+
+TEST_F(NoServerJobTest, AStopBeforeTheFirstFolderAddsNoRowAndWritesNothing)
+{
+    Select("Mailbox\\Inbox\\", "S1", "E1");
+    app.SetStop(true);
+    Run();
+    EXPECT_TRUE(grid.rows.empty());
+    EXPECT_EQ(sessionsAsked, 0);
+    EXPECT_FALSE(std::filesystem::exists(reportPath));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialog.events, JobEndEvents("Process aborted by user"));
+}
+
+TEST_F(NoServerJobTest, AWriterThatFailsNeverEndsInSuccess)
+{
+    reportPath = dir.File("missing/report.html");
+    Run();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialog.events, JobEndEvents("Report could not be written: " + reportPath));
+}
+
+TEST_F(NoServerJobTest, AFailedLogonSkipsTheFolderAndTheNextFolderTriesAgain)
+{
+    Select("Mailbox\\Inbox\\", "S1", "E1");
+    Select("Mailbox\\Sent Items\\", "S1", "E2");
+    Run();
+    EXPECT_EQ(sessionsAsked, 2);
+    ASSERT_EQ(grid.rows.size(), 2u);
+    for (const auto& row : grid.rows)
+        EXPECT_EQ(row.statuses, (std::vector<std::string>{"Processing...", "Skipped: logon failed"}));
+    EXPECT_EQ(grid.FolderNames(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Mailbox\\Sent Items\\"}));
+    EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "");
+    // The report is written without the skipped folders.
+    EXPECT_EQ(CountOf(ReportText(reportPath), "<TR><TD>"), 0);
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(g_pCurrentSession, nullptr);
+}

@@ -1,0 +1,105 @@
+// Recording stand-ins for the progress dialog's grid, progress bar, status line and the dialog
+// itself, as the report job sees them.
+#pragma once
+
+#include "app/report_app.h"
+#include "platform/ui/worker_sinks.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordedCell {
+    std::string text;
+    std::optional<std::int32_t> value;
+    std::optional<RgbColour> colour;
+};
+
+class RecordingGrid : public IGridSink {
+public:
+    struct Row {
+        std::vector<RecordedCell> cells;
+        std::vector<std::string> statuses; // every text the status cell was given, in order
+    };
+
+    int GetColumnCount() const override { return report_grid::ColumnCount; }
+    GridRowHandle AddRow(int columnCount) override
+    {
+        rows.push_back(Row{std::vector<RecordedCell>(static_cast<size_t>(columnCount)), {}});
+        return static_cast<GridRowHandle>(rows.size() - 1);
+    }
+    void SetItemText(GridRowHandle row, int column, const wxString& text) override
+    {
+        Cell(row, column).text = text.utf8_string();
+        if (column == report_grid::Status)
+            rows.at(static_cast<size_t>(row)).statuses.push_back(text.utf8_string());
+    }
+    void SetItemValue(GridRowHandle row, int column, std::int32_t value) override { Cell(row, column).value = value; }
+    void SetItemTextColour(GridRowHandle row, int column, RgbColour colour) override
+    {
+        Cell(row, column).colour = colour;
+    }
+
+    const std::string& Text(size_t row, int column) const { return rows.at(row).cells.at(static_cast<size_t>(column)).text; }
+    const std::string& Status(size_t row) const { return Text(row, report_grid::Status); }
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const Row& row : rows)
+            names.push_back(row.cells.at(report_grid::FolderName).text);
+        return names;
+    }
+
+    std::vector<Row> rows;
+
+private:
+    RecordedCell& Cell(GridRowHandle row, int column)
+    {
+        return rows.at(static_cast<size_t>(row)).cells.at(static_cast<size_t>(column));
+    }
+};
+
+class RecordingDialog : public IReportDialogSink {
+public:
+    void PostReportDone() override { events.push_back("report done"); }
+    void SetCaption(const wxString& caption) override { events.push_back("caption " + caption.utf8_string()); }
+    void EnableClose(bool enable) override { events.push_back(enable ? "close on" : "close off"); }
+    void EnableStop(bool enable) override { events.push_back(enable ? "stop on" : "stop off"); }
+
+    std::string LastCaption() const
+    {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->rfind("caption ", 0) == 0)
+                return it->substr(8);
+        return {};
+    }
+
+    std::vector<std::string> events;
+};
+
+// Hands every position to onPosition, so a test can act in the middle of a walk.
+class RecordingProgress : public IProgressSink {
+public:
+    void SetPosition(int percent) override
+    {
+        positions.push_back(percent);
+        if (onPosition)
+            onPosition(percent);
+    }
+    std::vector<int> positions;
+    std::function<void(int)> onPosition;
+};
+
+class RecordingStatus : public IStatusSink {
+public:
+    void SetText(const wxString& text) override { texts.push_back(text.utf8_string()); }
+    std::vector<std::string> texts;
+};
+
+// The dialog's events when the folder loop has ended and the job ends with caption.
+inline std::vector<std::string> JobEndEvents(const std::string& caption)
+{
+    return {"report done", "caption Generating report...", "close off", "stop off",
+            "caption " + caption, "close on", "stop on"};
+}

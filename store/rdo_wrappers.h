@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/dispatch_driver.h"
+#include "platform/rdo/dispids.h"
 
 #include <wx/string.h>
 
@@ -88,18 +89,5 @@ public:
     long GetAttachmentSize();
 };
 
-// The DISPIDs the store server answers.
-namespace rdo_dispid {
-constexpr DISPID SessionIsLoggedOn = 2, SessionLogon = 4, SessionStores = 6, SessionOpenStoreByID = 11,
-                 SessionLogoff = 18;
-constexpr DISPID StoresCount = 2, StoresItem = 0;
-constexpr DISPID StoreDisplayName = 10, StoreRootFolder = 104, StoreOpenFolderByEntryID = 8;
-constexpr DISPID FoldersGetFirst = 5, FoldersGetNext = 7, FoldersAdd = 4;
-constexpr DISPID FolderName = 0, FolderDefaultItemClass = 7, FolderEntryID = 9, FolderStoreID = 12,
-                 FolderItems = 17, FolderFolders = 18;
-constexpr DISPID ItemsCount = 1, ItemsItem = 9;
-constexpr DISPID MailFields = 3, MailItemDate = 41, MailSenderAddressText = 50, MailSenderName = 52,
-                 MailSize = 62, MailUnread = 65, MailAttachments = 73;
-constexpr DISPID AttachmentsCount = 80, AttachmentsItem = 4;
-constexpr DISPID AttachmentFields = 3, AttachmentFileName = 104, AttachmentType = 9, AttachmentSize = 14;
-} // namespace rdo_dispid
+// The DISPIDs the store server answers: one table, shared with the server.
+namespace rdo_dispid = rdo::dispid;

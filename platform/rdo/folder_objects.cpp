@@ -1,0 +1,178 @@
+// A store, a folder, a folder's subfolders (walked first/next, and added to) and its items.
+#include "platform/rdo/dispids.h"
+#include "platform/rdo/objects.h"
+#include "platform/rdo/property_values.h"
+#include "platform/rdo/server_object.h"
+
+#include <algorithm>
+#include <string>
+
+namespace rdo {
+
+namespace {
+const std::vector<MemberSpec> kStoreMembers = {
+    {dispid::StoreDisplayName, kGet, {}},
+    {dispid::StoreRootFolder, kGet, {}, true},
+    {dispid::StoreOpenFolderByEntryID, kMethod, {VT_BSTR, VT_I4}, true},
+};
+
+const std::vector<MemberSpec> kFolderMembers = {
+    {dispid::FolderName, kGet, {}},
+    {dispid::FolderDefaultItemClass, kGet, {}},
+    {dispid::FolderEntryID, kGet, {}},
+    {dispid::FolderStoreID, kGet, {}},
+    {dispid::FolderItems, kGet, {}, true},
+    {dispid::FolderFolders, kGet, {}, true},
+};
+
+const std::vector<MemberSpec> kFoldersMembers = {
+    {dispid::FoldersGetFirst, kMethod, {}, true},
+    {dispid::FoldersGetNext, kMethod, {}, true},
+    {dispid::FoldersAdd, kMethod, {VT_BSTR, VT_BSTR}, true}, // name, folder class
+};
+
+const std::vector<MemberSpec> kItemsMembers = {
+    {dispid::ItemsCount, kGet, {}},
+    {dispid::ItemsItem, kMethod, {VT_I4}, true},
+};
+
+class StoreObject : public SourceObject<StoreSource> {
+public:
+    explicit StoreObject(std::shared_ptr<StoreSource> store)
+        : SourceObject(ObjectKind::Store, kStoreMembers, std::move(store))
+    {
+    }
+
+protected:
+    HRESULT Call(DISPID id, const CallArgs& args, VARIANT* result) override
+    {
+        switch (id) {
+        case dispid::StoreDisplayName: return ReturnString(result, m_source->DisplayName());
+        case dispid::StoreRootFolder: return ReturnObject(result, NewFolderObject(m_source, m_source->RootFolder()));
+        case dispid::StoreOpenFolderByEntryID: {
+            auto folder = m_source->FolderByEntryId(args.Text(0));
+            if (!folder)
+                throw BackendError("no folder of the store has the entry ID " + std::string(args.Text(0).utf8_str()));
+            return ReturnObject(result, NewFolderObject(m_source, std::move(folder)));
+        }
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
+// A folder or its subfolders: backed by the folder, and knowing its store.
+class FolderSideObject : public SourceObject<FolderSource> {
+protected:
+    FolderSideObject(ObjectKind kind, const std::vector<MemberSpec>& members, std::shared_ptr<StoreSource> store,
+                     std::shared_ptr<FolderSource> folder)
+        : SourceObject(kind, members, std::move(folder)), m_store(std::move(store))
+    {
+    }
+
+    const std::shared_ptr<StoreSource> m_store;
+};
+
+class FolderObject : public FolderSideObject {
+public:
+    FolderObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
+        : FolderSideObject(ObjectKind::Folder, kFolderMembers, std::move(store), std::move(folder))
+    {
+    }
+
+protected:
+    HRESULT Call(DISPID id, const CallArgs&, VARIANT* result) override
+    {
+        switch (id) {
+        case dispid::FolderName: return ReturnString(result, m_source->Name());
+        case dispid::FolderDefaultItemClass: return ReturnString(result, DefaultItemClass(m_source->ContainerClass()));
+        case dispid::FolderEntryID: return ReturnString(result, m_source->EntryId());
+        case dispid::FolderStoreID: return ReturnString(result, m_store->StoreId());
+        case dispid::FolderItems: return ReturnObject(result, NewItemsObject(m_source));
+        case dispid::FolderFolders: return ReturnObject(result, NewFoldersObject(m_store, m_source));
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
+// A folder's subfolders. GetNextFolder before any GetFirstFolder starts at the first; after
+// the last, every further call answers no object.
+class FoldersObject : public FolderSideObject {
+public:
+    FoldersObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
+        : FolderSideObject(ObjectKind::Folders, kFoldersMembers, std::move(store), std::move(folder))
+    {
+    }
+
+protected:
+    HRESULT Call(DISPID id, const CallArgs& args, VARIANT* result) override
+    {
+        switch (id) {
+        case dispid::FoldersGetFirst: m_next = 0; return ReturnObject(result, Next());
+        case dispid::FoldersGetNext: return ReturnObject(result, Next());
+        case dispid::FoldersAdd: {
+            auto added = m_source->AddFolder(args.Text(0), args.Text(1));
+            if (!added)
+                throw BackendError("the store made no folder");
+            return ReturnObject(result, NewFolderObject(m_store, std::move(added)));
+        }
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+private:
+    IDispatch* Next()
+    {
+        if (m_next >= m_source->SubFolderCount())
+            return nullptr;
+        // Move on before reading, so that a subfolder that cannot be read is passed over by
+        // the next call instead of failing it again.
+        const int index = m_next++;
+        return NewFolderObject(m_store, m_source->SubFolder(index));
+    }
+
+    int m_next = 0;
+};
+
+class ItemsObject : public SourceObject<FolderSource> {
+public:
+    explicit ItemsObject(std::shared_ptr<FolderSource> folder)
+        : SourceObject(ObjectKind::Items, kItemsMembers, std::move(folder))
+    {
+    }
+
+protected:
+    HRESULT Call(DISPID id, const CallArgs& args, VARIANT* result) override
+    {
+        switch (id) {
+        case dispid::ItemsCount: return ReturnLong(result, std::max(0, m_source->ItemCount()));
+        case dispid::ItemsItem: {
+            const int index = CollectionIndex(args.Long(0), m_source->ItemCount(), "item");
+            return ReturnObject(result, NewItemObject(m_source->Item(index)));
+        }
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+} // namespace
+
+IDispatch* NewStoreObject(std::shared_ptr<StoreSource> store)
+{
+    return store ? new StoreObject(std::move(store)) : nullptr;
+}
+
+IDispatch* NewFolderObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
+{
+    return folder ? new FolderObject(std::move(store), std::move(folder)) : nullptr;
+}
+
+IDispatch* NewFoldersObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
+{
+    return folder ? new FoldersObject(std::move(store), std::move(folder)) : nullptr;
+}
+
+IDispatch* NewItemsObject(std::shared_ptr<FolderSource> folder)
+{
+    return folder ? new ItemsObject(std::move(folder)) : nullptr;
+}
+
+} // namespace rdo

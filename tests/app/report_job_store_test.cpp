@@ -6,8 +6,7 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/rdo/dispids.h"
 #include "platform/shell/shell.h"
-#include "tests/app/report_sinks.h"
-#include "tests/report/report_test_files.h"
+#include "tests/app/report_job_fixture.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/store_builder.h"
 #include "tools/runner_support.h"
@@ -50,16 +49,7 @@ StoreModel Beta()
     return Store("Beta").Add(Folder("Inbox").Add(Mail("five").Size(50).Dated(kMarch)));
 }
 
-std::string ReportText(const std::string& path)
-{
-    const std::string bytes = ReadBytes(path);
-    std::string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += bytes[i];
-    return text;
-}
-
-class StoreJobTest : public ::testing::Test {
+class StoreJobTest : public ReportJobTest {
 protected:
     explicit StoreJobTest(std::vector<StoreModel> stores = {Alpha(), Beta()}) : server(std::move(stores)) {}
 
@@ -83,9 +73,6 @@ protected:
         sessions = 0;
     }
 
-    void Run(bool html = true) { app.GenerateReport(&grid, &progress, &status, &dialog, reportPath, html); }
-
-    ScopedOleInit ole;
     long liveAtStart = CDispatchObject::LiveObjects();
     MemoryServer server;
     int sessions = 0;
@@ -93,24 +80,15 @@ protected:
                                          ++sessions;
                                          return server();
                                      }};
-    CReportApp app;
-    RecordingGrid grid;
-    RecordingProgress progress;
-    RecordingStatus status;
-    RecordingDialog dialog;
-    TempDir dir;
-    std::string reportPath = dir.File("report.html");
-    std::vector<std::string> opened;
-    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) { opened.push_back(target); }};
 };
 
-const Statuses kNewStoreDone(const std::string& folderPart)
+Statuses NewStoreDone(const std::string& folderPart)
 {
     return {"Processing...", "Opening Store...", "Opening Store Success...", "Processing folder..." + folderPart,
             "Done"};
 }
 
-const Statuses kKeptStoreDone(const std::string& folderPart)
+Statuses KeptStoreDone(const std::string& folderPart)
 {
     return {"Processing...", "Processing folder..." + folderPart, "Done"};
 }
@@ -123,9 +101,9 @@ TEST_F(StoreJobTest, ConsecutiveFoldersOfOneStoreShareOneLogon)
     Run();
     EXPECT_EQ(sessions, 1);
     ASSERT_EQ(grid.rows.size(), 3u);
-    EXPECT_EQ(grid.rows[0].statuses, kNewStoreDone("Inbox\\"));
-    EXPECT_EQ(grid.rows[1].statuses, kKeptStoreDone("Sent Items\\"));
-    EXPECT_EQ(grid.rows[2].statuses, kKeptStoreDone("Empty\\"));
+    EXPECT_EQ(grid.rows[0].statuses, NewStoreDone("Inbox\\"));
+    EXPECT_EQ(grid.rows[1].statuses, KeptStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.rows[2].statuses, KeptStoreDone("Empty\\"));
     EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
     EXPECT_EQ(opened, std::vector<std::string>{reportPath});
 }
@@ -136,26 +114,15 @@ TEST_F(StoreJobTest, ARowShowsTheFolderRecord)
     Run();
     ASSERT_EQ(grid.rows.size(), 2u);
     using namespace report_grid;
-    const std::vector<std::pair<int, std::string>> inbox = {
-        {FolderName, "Alpha\\Inbox\\"}, {ItemCount, "3"},   {TotalSize, "4 Kb"}, {ItemTypes, "Email (2) , Task (1)"},
-        {ReadCount, "2"},               {UnreadCount, "1"}, {AttachmentCount, "2"}, {Status, "Done"},
-    };
-    for (const auto& [column, text] : inbox)
-        EXPECT_EQ(grid.Text(0, column), text) << "column " << column;
-    const RecordedCell& embedded = grid.rows[0].cells[EmbeddedCount];
-    EXPECT_EQ(embedded.value, 1);
-    EXPECT_EQ(embedded.text, ""); // a number, not a text
+    // Column 7 holds a number, not a text.
+    EXPECT_EQ(grid.Texts(0), (std::vector<std::string>{"Alpha\\Inbox\\", "3", "4 Kb", "Email (2) , Task (1)", "2", "1",
+                                                        "2", "", "Done"}));
+    EXPECT_EQ(grid.rows[0].cells[EmbeddedCount].value, 1);
     EXPECT_EQ(grid.rows[0].cells[Status].colour, (RgbColour{0, 255, 0}));
-
-    const std::vector<std::pair<int, std::string>> empty = {
-        {ItemCount, "0"}, {TotalSize, "0 Kb"}, {ItemTypes, ""}, {ReadCount, "0"},
-        {UnreadCount, "0"}, {AttachmentCount, "0"}, {Status, "Done"},
-    };
-    for (const auto& [column, text] : empty)
-        EXPECT_EQ(grid.Text(1, column), text) << "column " << column;
+    EXPECT_EQ(grid.Texts(1), (std::vector<std::string>{"Alpha\\Empty\\", "0", "0 Kb", "", "0", "0", "0", "", "Done"}));
     EXPECT_EQ(grid.rows[1].cells[EmbeddedCount].value, 0);
 
-    const std::string report = ReportText(reportPath);
+    const std::string report = ReportText();
     EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Alpha\\Inbox\\</TD>\n<TD>3</TD>\n<TD>4 Kb</TD>\n"
                           "<TD>Email (2) , Task (1)</TD>\n"),
               std::string::npos);
@@ -168,7 +135,7 @@ TEST_F(StoreJobTest, AStoreThatComesBackGetsANewReader)
     Run();
     EXPECT_EQ(sessions, 3);
     ASSERT_EQ(grid.rows.size(), 3u);
-    EXPECT_EQ(grid.rows[2].statuses, kNewStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.rows[2].statuses, NewStoreDone("Sent Items\\"));
     EXPECT_EQ(grid.Text(1, report_grid::ItemCount), "1");
 }
 
@@ -182,11 +149,11 @@ TEST_F(StoreJobTest, AFailedStoreIsSkippedAndTheStoreBeforeItOpensAgain)
     EXPECT_EQ(grid.rows[1].statuses,
               (Statuses{"Processing...", "Opening Store...", "Skipped: store could not be opened"}));
     EXPECT_EQ(grid.Text(1, report_grid::ItemCount), "");
-    EXPECT_EQ(grid.rows[2].statuses, kNewStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.rows[2].statuses, NewStoreDone("Sent Items\\"));
     EXPECT_EQ(grid.Text(2, report_grid::ItemCount), "1");
 
     // The report holds the two counted folders, numbered 1 and 2, and no trace of the skipped one.
-    const std::string report = ReportText(reportPath);
+    const std::string report = ReportText();
     EXPECT_NE(report.find("<TR><TD>2</TD>\n<TD>Alpha\\Sent Items\\</TD>"), std::string::npos);
     EXPECT_EQ(report.find("Beta"), std::string::npos);
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
@@ -218,7 +185,7 @@ TEST_F(StoreJobTest, FoldersWithoutAFolderPartOrNotFoundAreSkipped)
               (Statuses{"Processing...", "Opening Store...", "Skipped: store could not be opened"}));
     for (size_t row = 1; row < 4; ++row)
         EXPECT_EQ(grid.Text(row, report_grid::ItemCount), "") << "row " << row;
-    EXPECT_EQ(ReportText(reportPath).find("Gone"), std::string::npos);
+    EXPECT_EQ(ReportText().find("Gone"), std::string::npos);
 }
 
 TEST_F(StoreJobTest, TheOnlyFolderNotFoundStillWritesTheReport)
@@ -243,7 +210,7 @@ TEST_F(StoreJobTest, TheSameStoreNameWithAnotherIdGetsANewReader)
     Run();
     EXPECT_EQ(sessions, 2);
     ASSERT_EQ(grid.rows.size(), 6u);
-    EXPECT_EQ(grid.rows[3].statuses, kNewStoreDone("Inbox\\"));
+    EXPECT_EQ(grid.rows[3].statuses, NewStoreDone("Inbox\\"));
 }
 
 TEST_F(StoreJobTest, AStopDuringAWalkKeepsThePartialRowAndWritesNothing)
@@ -261,7 +228,7 @@ TEST_F(StoreJobTest, AStopDuringAWalkKeepsThePartialRowAndWritesNothing)
     EXPECT_TRUE(readerPublished);
     EXPECT_EQ(progress.positions, std::vector<int>{33}); // no item after the stop
     ASSERT_EQ(grid.rows.size(), 1u);
-    EXPECT_EQ(grid.rows[0].statuses, kNewStoreDone("Inbox\\"));
+    EXPECT_EQ(grid.rows[0].statuses, NewStoreDone("Inbox\\"));
     EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "1");
     EXPECT_FALSE(std::filesystem::exists(reportPath));
     EXPECT_TRUE(opened.empty());

@@ -2,8 +2,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/shell/shell.h"
-#include "tests/app/report_sinks.h"
-#include "tests/report/report_test_files.h"
+#include "tests/app/report_job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +12,6 @@
 
 namespace {
 
-// The UTF-16LE bytes of an HTML report as plain text (its texts here are ASCII).
-std::string ReportText(const std::string& path)
-{
-    const std::string bytes = ReadBytes(path);
-    std::string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += bytes[i];
-    return text;
-}
-
 int CountOf(const std::string& text, const std::string& piece)
 {
     int n = 0;
@@ -30,29 +19,6 @@ int CountOf(const std::string& text, const std::string& piece)
         ++n;
     return n;
 }
-
-class ReportJobTest : public ::testing::Test {
-protected:
-    void Select(const std::string& path, const std::string& storeId, const std::string& entryId = {})
-    {
-        app.m_taskInfo.m_arrFolderPaths.Add(wxString::FromUTF8(path));
-        app.m_taskInfo.m_arrStoreIds.Add(wxString::FromUTF8(storeId));
-        app.m_taskInfo.m_arrEntryIds.Add(wxString::FromUTF8(entryId));
-    }
-
-    void Run(bool html = true) { app.GenerateReport(&grid, &progress, &status, &dialog, reportPath, html); }
-
-    ScopedOleInit ole; // the worker thread's own
-    CReportApp app;
-    RecordingGrid grid;
-    RecordingProgress progress;
-    RecordingStatus status;
-    RecordingDialog dialog;
-    TempDir dir;
-    std::string reportPath = dir.File("report.html");
-    std::vector<std::string> opened;
-    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) { opened.push_back(target); }};
-};
 
 // A store server that cannot be created, counting how often it was asked for.
 class NoServerJobTest : public ReportJobTest {
@@ -72,7 +38,7 @@ TEST_F(NoServerJobTest, AnEmptySelectionStillWritesAndOpensTheReport)
     EXPECT_TRUE(grid.rows.empty());
     EXPECT_EQ(sessionsAsked, 0);
     ASSERT_TRUE(std::filesystem::exists(reportPath));
-    EXPECT_EQ(CountOf(ReportText(reportPath), "<TR><TD>"), 0);
+    EXPECT_EQ(CountOf(ReportText(), "<TR><TD>"), 0);
     EXPECT_EQ(opened, std::vector<std::string>{reportPath});
     EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
 }
@@ -109,7 +75,7 @@ TEST_F(NoServerJobTest, AFailedLogonSkipsTheFolderAndTheNextFolderTriesAgain)
     EXPECT_EQ(grid.FolderNames(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Mailbox\\Sent Items\\"}));
     EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "");
     // The report is written without the skipped folders.
-    EXPECT_EQ(CountOf(ReportText(reportPath), "<TR><TD>"), 0);
+    EXPECT_EQ(CountOf(ReportText(), "<TR><TD>"), 0);
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
     EXPECT_EQ(g_pCurrentSession, nullptr);
 }

@@ -1,9 +1,14 @@
 // Recording stand-ins for the progress dialog's grid, progress bar, status line and the dialog
-// itself, as the report job sees them.
+// itself, as the report job sees them, and a fixture that runs the job into them.
 #pragma once
 
 #include "app/report_app.h"
+#include "platform/com/class_registry.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/worker_sinks.h"
+#include "tests/report/report_test_files.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -42,6 +47,14 @@ public:
     }
 
     const std::string& Text(size_t row, int column) const { return rows.at(row).cells.at(static_cast<size_t>(column)).text; }
+    // Every cell's text, in column order.
+    std::vector<std::string> Texts(size_t row) const
+    {
+        std::vector<std::string> texts;
+        for (const RecordedCell& cell : rows.at(row).cells)
+            texts.push_back(cell.text);
+        return texts;
+    }
     const std::string& Status(size_t row) const { return Text(row, report_grid::Status); }
     std::vector<std::string> FolderNames() const
     {
@@ -103,3 +116,38 @@ inline std::vector<std::string> JobEndEvents(const std::string& caption)
     return {"report done", "caption Generating report...", "close off", "stop off",
             "caption " + caption, "close on", "stop on"};
 }
+
+// One run of the job on the test's thread (which initialises OLE for itself, as the worker does),
+// into recording sinks, with the report in a folder of its own and the desktop's opener recorded.
+class ReportJobTest : public ::testing::Test {
+protected:
+    void Select(const std::string& path, const std::string& storeId, const std::string& entryId = {})
+    {
+        app.m_taskInfo.m_arrFolderPaths.Add(wxString::FromUTF8(path));
+        app.m_taskInfo.m_arrStoreIds.Add(wxString::FromUTF8(storeId));
+        app.m_taskInfo.m_arrEntryIds.Add(wxString::FromUTF8(entryId));
+    }
+
+    void Run(bool html = true) { app.GenerateReport(&grid, &progress, &status, &dialog, reportPath, html); }
+
+    // The UTF-16LE report as 8-bit text (its texts in these tests are ASCII).
+    std::string ReportText() const
+    {
+        const std::string bytes = ReadBytes(reportPath);
+        std::string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += bytes[i];
+        return text;
+    }
+
+    ScopedOleInit ole;
+    CReportApp app;
+    RecordingGrid grid;
+    RecordingProgress progress;
+    RecordingStatus status;
+    RecordingDialog dialog;
+    TempDir dir;
+    std::string reportPath = dir.File("report.html");
+    std::vector<std::string> opened;
+    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) { opened.push_back(target); }};
+};

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace model;
@@ -255,4 +258,39 @@ TEST_F(StoreJobTest, AFailedWriterNamesThePathAfterAFullLoop)
     EXPECT_EQ(grid.Status(0), "Done");
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(dialog.events, JobEndEvents("Report could not be written: " + reportPath));
+}
+
+TEST_F(StoreJobTest, AStopFromAnotherThreadReachesTheRunningWalk)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Sent Items\\"});
+    std::mutex lock;
+    std::condition_variable changed;
+    bool walking = false;
+    bool stopped = false;
+    progress.onPosition = [&](int) {
+        std::unique_lock guard(lock);
+        walking = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopped; });
+    };
+    std::thread worker([&] {
+        ScopedOleInit workerOle;
+        Run();
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return walking; });
+    }
+    app.SetStop(true); // the UI thread, while the worker is inside the walk
+    {
+        std::lock_guard guard(lock);
+        stopped = true;
+    }
+    changed.notify_all();
+    worker.join();
+
+    EXPECT_EQ(progress.positions, std::vector<int>{33});
+    ASSERT_EQ(grid.rows.size(), 1u);
+    EXPECT_EQ(grid.Status(0), "Done");
+    EXPECT_EQ(dialog.LastCaption(), "Process aborted by user");
 }

@@ -64,24 +64,12 @@ public:
 
     std::int64_t Int(uint32_t id) const
     {
-        Entry entry = Find(id, kTypeInt32);
-        uint32_t value = 0;
-        libpff_error_t* error = nullptr;
-        if (entry && libpff_record_entry_get_data_as_32bit_integer(entry.get(), &value, &error) != 1)
-            value = 0;
-        Ignore(error);
-        return static_cast<int32_t>(value);
+        return static_cast<int32_t>(Read<uint32_t>(id, kTypeInt32, libpff_record_entry_get_data_as_32bit_integer));
     }
 
     std::uint64_t Time(uint32_t id) const
     {
-        Entry entry = Find(id, kTypeTime);
-        uint64_t value = 0;
-        libpff_error_t* error = nullptr;
-        if (entry && libpff_record_entry_get_data_as_filetime(entry.get(), &value, &error) != 1)
-            value = 0;
-        Ignore(error);
-        return value;
+        return Read<uint64_t>(id, kTypeTime, libpff_record_entry_get_data_as_filetime);
     }
 
     std::string Text(uint32_t id) const
@@ -102,6 +90,19 @@ public:
     }
 
 private:
+    // A fixed-size value; 0 when it is missing or cannot be read.
+    template <class T, class Getter>
+    T Read(uint32_t id, uint32_t type, Getter get) const
+    {
+        Entry entry = Find(id, type);
+        T value = 0;
+        libpff_error_t* error = nullptr;
+        if (entry && get(entry.get(), &value, &error) != 1)
+            value = 0;
+        Ignore(error);
+        return value;
+    }
+
     RecordSet m_set;
 };
 

@@ -13,6 +13,10 @@ function(pel_wx_target name libs)
   foreach(f IN LISTS cflags)
     if(f MATCHES "^-I(.*)")
       list(APPEND incs "${CMAKE_MATCH_1}")
+    elseif(f MATCHES "^-DwxUSE_GUI=0$")
+      # Dropped: a window target links libraries built on wx::base too, and this definition
+      # would switch the GUI off in its headers. Base-only code is kept honest by linking
+      # wx_base alone.
     elseif(f MATCHES "^-D(.*)")
       list(APPEND defs "${CMAKE_MATCH_1}")
     else()

@@ -107,43 +107,36 @@ const VARIANT* DispArgs::Named(DISPID id) const
     return nullptr;
 }
 
-HRESULT ReadLong(const VARIANT* v, int32_t& out)
+namespace {
+// Converts v to vt and hands the converted VARIANT to take.
+template <class Take>
+HRESULT ReadAs(const VARIANT* v, VARTYPE vt, Take take)
 {
     if (!v)
         return DISP_E_PARAMNOTFOUND;
     VARIANT c;
     VariantInit(&c);
-    HRESULT hr = VariantChangeType(&c, v, 0, VT_I4);
+    const HRESULT hr = VariantChangeType(&c, v, 0, vt);
     if (FAILED(hr))
         return hr;
-    out = c.lVal;
+    take(c);
     return S_OK;
+}
+} // namespace
+
+HRESULT ReadLong(const VARIANT* v, int32_t& out)
+{
+    return ReadAs(v, VT_I4, [&](const VARIANT& c) { out = c.lVal; });
 }
 
 HRESULT ReadDouble(const VARIANT* v, double& out)
 {
-    if (!v)
-        return DISP_E_PARAMNOTFOUND;
-    VARIANT c;
-    VariantInit(&c);
-    HRESULT hr = VariantChangeType(&c, v, 0, VT_R8);
-    if (FAILED(hr))
-        return hr;
-    out = c.dblVal;
-    return S_OK;
+    return ReadAs(v, VT_R8, [&](const VARIANT& c) { out = c.dblVal; });
 }
 
 HRESULT ReadBool(const VARIANT* v, bool& out)
 {
-    if (!v)
-        return DISP_E_PARAMNOTFOUND;
-    VARIANT c;
-    VariantInit(&c);
-    HRESULT hr = VariantChangeType(&c, v, 0, VT_BOOL);
-    if (FAILED(hr))
-        return hr;
-    out = c.boolVal != VARIANT_FALSE;
-    return S_OK;
+    return ReadAs(v, VT_BOOL, [&](const VARIANT& c) { out = c.boolVal != VARIANT_FALSE; });
 }
 
 HRESULT ReadString(const VARIANT* v, wxString& out)

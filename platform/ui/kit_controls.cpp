@@ -1,0 +1,30 @@
+#include "platform/ui/kit_controls.h"
+
+#include <wx/button.h>
+#include <wx/toolbar.h>
+
+namespace ui {
+
+void SetButtonImage(wxButton* button, const wxBitmap& image)
+{
+    if (!button || !image.IsOk())
+        return;
+    button->SetBitmap(image, wxLEFT);
+    button->SetBitmapMargins(4, 0);
+}
+
+wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools)
+{
+    auto* bar = new wxToolBar(parent, id, wxPoint(0, 0), wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    for (const ToolSpec& tool : tools) {
+        const wxBitmap image = tool.image ? tool.image(wxSize(16, 16)) : wxBitmap(16, 16);
+        bar->AddTool(tool.command, wxString::FromUTF8(tool.text), image);
+    }
+    bar->Realize();
+    bar->SetSize(bar->GetBestSize());
+    return bar;
+}
+
+} // namespace ui

@@ -1,0 +1,27 @@
+// Small pieces of the kit that have no class of their own here: buttons with a 16 x 16 image
+// (tooltips are wx's own SetToolTip) and the dialog toolbar.
+#pragma once
+
+#include <span>
+
+#include "platform/ui/dialog_template.h"
+
+class wxButton;
+class wxToolBar;
+
+namespace ui {
+
+// CBCGPButton::SetImage: the image stands left of the label.
+void SetButtonImage(wxButton* button, const wxBitmap& image);
+
+struct ToolSpec {
+    int command = 0;       // sent to the toolbar's parent as wxEVT_TOOL
+    const char* text = ""; // shown beside the image
+    ImageFn image = nullptr;
+};
+
+// A locked toolbar (no customising, no dragging) at the top left of its parent, each button
+// showing its image and its text.
+wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools);
+
+} // namespace ui

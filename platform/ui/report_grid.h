@@ -1,0 +1,24 @@
+// The kit's report grid: read-only rows of text under a header of column titles, one row
+// selected at a time, and the grid's own HTML rendering.
+#pragma once
+
+#include <wx/grid.h>
+
+namespace ui {
+
+class ReportGrid : public wxGrid {
+public:
+    ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+    void InsertColumn(int pos, const wxString& title, int width);
+    // Appends an empty row; returns its index.
+    int AddRow();
+    void SetItemText(int row, int column, const wxString& text);
+    wxString GetItemText(int row, int column) const;
+
+    // Every row and column as an HTML table, one tag per line, lines ended by CR LF. Column
+    // titles go in as they are; cell texts have < and > escaped, an empty cell is &nbsp;.
+    wxString ExportToHtml() const;
+};
+
+} // namespace ui

@@ -1,0 +1,67 @@
+// The dialog templates: controls, texts, styles, positions and sizes in dialog units.
+#pragma once
+
+#include "platform/ui/dialog_template.h"
+#include "res/artwork.h"
+#include "res/resource.h"
+
+namespace res {
+
+using ui::ControlSpec;
+using ui::Kind;
+using ui::Style;
+
+// Template 141: one date range.
+inline constexpr ControlSpec kDateRangeControls[] = {
+    {ui::IDOK, Kind::DefaultButton, "OK", {36, 49, 50, 14}},
+    {ui::IDCANCEL, Kind::Button, "Cancel", {98, 49, 50, 14}},
+    {ui::IDC_STATIC, Kind::Text, "Start Date:", {14, 10, 35, 8}},
+    {ui::IDC_STATIC, Kind::Text, "End Date:", {14, 23, 33, 8}},
+    {IDC_START_DATE, Kind::DatePicker, "", {60, 7, 100, 13}},
+    {IDC_END_DATE, Kind::DatePicker, "", {60, 23, 100, 13}},
+};
+static_assert(ui::HasUniqueIds(kDateRangeControls));
+inline constexpr ui::DialogTemplate kDateRangeTemplate{IDD_DATE_RANGE, "Date range selection", 186, 70,
+                                                       kDateRangeControls};
+
+// Template 209: Excel or HTML. The first Cancel, the check box and its note are hidden.
+inline constexpr ControlSpec kReportFormatControls[] = {
+    {ui::IDOK, Kind::DefaultButton, "OK", {47, 45, 50, 14}},
+    {ui::IDCANCEL, Kind::Button, "Cancel", {48, 28, 50, 14}, Style::Hidden},
+    {IDC_HTML_CHECK, Kind::Check, "Generate report in HTML", {7, 49, 35, 10}, Style::Hidden},
+    {ui::IDC_STATIC, Kind::Text, "If Excel not install then check generate report in HTML", {159, 0, 33, 8},
+     Style::Hidden},
+    {IDC_FORMAT_EXCEL, Kind::Radio, "EXCEL  ( MS Excel should be installed on the system )", {7, 15, 186, 10},
+     Style::Group},
+    {IDC_FORMAT_HTML, Kind::Radio, "HTML", {7, 29, 36, 10}},
+    {IDC_FORMAT_CANCEL, Kind::Button, "Cancel", {101, 45, 50, 14}},
+};
+static_assert(ui::HasUniqueIds(kReportFormatControls));
+inline constexpr ui::DialogTemplate kReportFormatTemplate{IDD_REPORT_FORMAT, "Report Format", 199, 66,
+                                                          kReportFormatControls};
+
+// Template 206: the question before a report is stopped; the caption is set at run time.
+inline constexpr ControlSpec kStopConfirmControls[] = {
+    {ui::IDOK, Kind::DefaultButton, "Yes", {47, 33, 42, 14}},
+    {ui::IDCANCEL, Kind::Button, "No", {97, 33, 42, 14}},
+    {ui::IDC_STATIC, Kind::Text, "Do you really want to stop the process?", {38, 14, 125, 8}},
+    {ui::IDC_STATIC, Kind::Picture, "", {6, 9, 21, 20}, Style::None, {}, &QuestionIcon},
+};
+static_assert(ui::HasUniqueIds(kStopConfirmControls));
+inline constexpr ui::DialogTemplate kStopConfirmTemplate{IDD_STOP_CONFIRM, "Dialog", 187, 54, kStopConfirmControls};
+
+// Template 160: the About box; caption and information text are set at run time.
+inline constexpr ControlSpec kAboutControls[] = {
+    {ui::IDOK, Kind::DefaultButton, "OK", {118, 189, 50, 14}},
+    {ui::IDC_STATIC, Kind::Picture, "", {0, 0, 275, 39}, Style::None, {}, &AboutBanner},
+    {IDC_ABOUT_INFO, Kind::Text, "", {41, 84, 202, 41}, Style::Centre},
+    {IDC_LINK_WEBSITE, Kind::Link, "Visit Company Website", {94, 133, 95, 8}, Style::Centre},
+    {IDC_LINK_SALES, Kind::Link, "Contact Sales", {113, 146, 59, 8}, Style::Centre},
+    {IDC_LINK_SUPPORT, Kind::Link, "Contact Software Support", {94, 159, 96, 8}, Style::Centre},
+    {IDC_LINK_EXTRA, Kind::Link, "Static", {15, 174, 246, 11}, Style::Centre | Style::Hidden},
+    {ui::IDC_STATIC, Kind::Picture, "", {121, 51, 32, 30}, Style::None, {}, &ProductPicture},
+};
+static_assert(ui::HasUniqueIds(kAboutControls));
+inline constexpr ui::DialogTemplate kAboutTemplate{IDD_ABOUT, "Dialog", 275, 210, kAboutControls};
+
+} // namespace res

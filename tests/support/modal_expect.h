@@ -1,0 +1,41 @@
+// wx's modal-dialog test hooks reporting to GoogleTest, and an expectation for the
+// application's message box that checks its text and caption.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+
+class GTestModalHook;
+#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
+#include <wx/testing.h>
+
+class GTestModalHook : public wxTestingModalHook {
+public:
+    GTestModalHook(const char* file = nullptr, int line = 0, const char* func = nullptr)
+        : wxTestingModalHook(file, line, func)
+    {
+    }
+
+protected:
+    void ReportFailure(const wxString& failure) override { ADD_FAILURE() << failure; }
+};
+
+// The message box with exactly this text, titled "Pelmarine", answered with `answer`.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    explicit ExpectMessage(const wxString& text, int answer = wxID_OK) : m_text(text), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        EXPECT_EQ(box->GetMessage(), m_text);
+        EXPECT_EQ(box->GetTitle(), "Pelmarine");
+        return m_answer;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + m_text + "\""; }
+
+private:
+    wxString m_text;
+    int m_answer;
+};

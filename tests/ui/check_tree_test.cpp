@@ -1,0 +1,125 @@
+#include "platform/ui/check_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include "platform/ui/tree_sink.h"
+#include "tests/support/gui_actions.h"
+
+namespace {
+
+// A store with Inbox (and Inbox\Sub) and Sent, everything checked, shown in a frame.
+class CheckTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "tree", wxPoint(50, 50), wxSize(300, 250));
+        tree = new ui::CheckTree(frame, 42, wxPoint(0, 0), wxSize(300, 250), wxTR_HAS_BUTTONS);
+        store = tree->AddItem(wxTreeItemId(), "Store");
+        inbox = tree->AddItem(store, "Inbox");
+        sub = tree->AddItem(inbox, "Sub");
+        sent = tree->AddItem(store, "Sent");
+        for (auto item : {store, inbox, sub, sent})
+            tree->SetCheck(item, true);
+        tree->ExpandAll();
+        frame->Bind(ui::EVT_TREE_CLICK, [this](wxCommandEvent& e) {
+            clicks.push_back(e.GetId());
+            inboxCheckedAtClick = tree->GetCheck(inbox);
+        });
+        ShowAndPump(frame);
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    // A point on the item's check box, found by hit-testing left of its text.
+    wxPoint CheckBoxPoint(const wxTreeItemId& item)
+    {
+        wxRect text;
+        EXPECT_TRUE(tree->GetBoundingRect(item, text, true));
+        const int y = text.y + text.height / 2;
+        int right = -1, left = -1;
+        for (int x = text.x - 1; x >= 0; --x) {
+            if (tree->HitTestCheckBox(wxPoint(x, y)) == item) {
+                if (right < 0)
+                    right = x;
+                left = x;
+            } else if (right >= 0) {
+                break;
+            }
+        }
+        if (right >= 0)
+            return wxPoint((left + right) / 2, y);
+        ADD_FAILURE() << "no check box found";
+        return wxPoint();
+    }
+
+    wxFrame* frame = nullptr;
+    ui::CheckTree* tree = nullptr;
+    wxTreeItemId store, inbox, sub, sent;
+    std::vector<int> clicks;
+    bool inboxCheckedAtClick = false;
+};
+
+TEST_F(CheckTreeTest, NewItemsAreUncheckedAndStoresHaveNoParent)
+{
+    const wxTreeItemId fresh = tree->AddItem(sent, "New");
+    EXPECT_FALSE(tree->GetCheck(fresh));
+    EXPECT_FALSE(tree->GetParentItem(store).IsOk());
+    EXPECT_EQ(tree->GetParentItem(sub), inbox);
+}
+
+TEST_F(CheckTreeTest, ClickOnACheckBoxTogglesThatItemAloneAfterNotifying)
+{
+    ClickAt(tree, CheckBoxPoint(inbox));
+    EXPECT_FALSE(tree->GetCheck(inbox));
+    EXPECT_TRUE(tree->GetCheck(sub)) << "children are the dialog's business";
+    EXPECT_TRUE(tree->GetCheck(store));
+    ASSERT_EQ(clicks, std::vector<int>{42});
+    EXPECT_TRUE(inboxCheckedAtClick) << "the parent hears of the click before the box changes";
+
+    ClickAt(tree, CheckBoxPoint(inbox));
+    EXPECT_TRUE(tree->GetCheck(inbox));
+}
+
+TEST_F(CheckTreeTest, ClickOnTheTextNotifiesButChangesNoBox)
+{
+    wxRect text;
+    ASSERT_TRUE(tree->GetBoundingRect(sent, text, true));
+    ClickAt(tree, wxPoint(text.x + text.width / 2, text.y + text.height / 2));
+    EXPECT_EQ(clicks.size(), 1u);
+    for (auto item : {store, inbox, sub, sent})
+        EXPECT_TRUE(tree->GetCheck(item));
+    EXPECT_EQ(tree->GetFocusedItem(), sent);
+}
+
+TEST_F(CheckTreeTest, SpaceTogglesTheCaretItem)
+{
+    tree->SetFocusedItem(sub);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_SPACE;
+    key.SetEventObject(tree);
+    tree->ProcessWindowEvent(key);
+    EXPECT_FALSE(tree->GetCheck(sub));
+    EXPECT_TRUE(tree->GetCheck(inbox));
+}
+
+TEST_F(CheckTreeTest, SinkFillsTheTreeAsTheStoreReaderDoes)
+{
+    ui::CheckTreeSink sink(*tree);
+    const TreeItemHandle archive = sink.InsertItem("Archive", ITreeSink::kNoImage, nullptr);
+    const TreeItemHandle notes = sink.InsertItem("Notes", 5, archive);
+    sink.SetCheck(notes, true);
+
+    const wxTreeItemId archiveItem = ui::CheckTreeSink::ItemOf(archive);
+    const wxTreeItemId notesItem = ui::CheckTreeSink::ItemOf(notes);
+    EXPECT_FALSE(tree->GetParentItem(archiveItem).IsOk()) << "a null parent is the top level";
+    EXPECT_EQ(tree->GetNextSibling(store), archiveItem) << "appended after the existing stores";
+    EXPECT_EQ(tree->GetParentItem(notesItem), archiveItem);
+    EXPECT_EQ(tree->GetItemText(notesItem), "Notes");
+    EXPECT_EQ(tree->GetItemImage(notesItem), 5);
+    EXPECT_EQ(tree->GetItemImage(archiveItem), -1);
+    EXPECT_TRUE(tree->GetCheck(notesItem));
+    EXPECT_FALSE(tree->GetCheck(archiveItem));
+}
+
+} // namespace

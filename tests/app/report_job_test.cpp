@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,19 @@ TEST_F(NoServerJobTest, AFailedLogonSkipsTheFolderAndTheNextFolderTriesAgain)
     // The report is written without the skipped folders.
     EXPECT_EQ(CountOf(ReportText(), "<TR><TD>"), 0);
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(g_pCurrentSession, nullptr);
+}
+
+TEST_F(NoServerJobTest, ARowThatCannotBeMadeAbandonsTheReportNotTheProcess)
+{
+    class FullGrid : public RecordingGrid {
+    public:
+        GridRowHandle AddRow(int) override { throw std::bad_alloc(); }
+    } fullGrid;
+    Select("Mailbox\\Inbox\\", "S1", "E1");
+    app.GenerateReport(&fullGrid, &progress, &status, &dialog, reportPath, true);
+    EXPECT_FALSE(std::filesystem::exists(reportPath));
+    EXPECT_EQ(dialog.LastCaption(), "Report could not be written: " + reportPath);
+    EXPECT_EQ(dialog.events.back(), "stop on");
     EXPECT_EQ(g_pCurrentSession, nullptr);
 }

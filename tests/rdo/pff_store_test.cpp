@@ -1,11 +1,15 @@
-// Finding the root of a store whose message store does not name its IPM subtree, as in OST
-// files: the folder "IPM_SUBTREE" below the root stands in.
+// The file backend over written stores: finding the root when the message store does not name
+// the IPM subtree (as in OST files), and sessions of their own on several threads.
 #include "platform/rdo/pff_session.h"
+#include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/store_builder.h"
+#include "tests/support/store_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 model::StoreModel Mailbox(const std::string& subtreeName)
@@ -30,11 +34,16 @@ void UnnameTheSubtree(const std::string& path, const model::StoreModel& store)
     WriteBytes(path, bytes);
 }
 
-std::vector<wxString> TopFolderNames(const std::string& path, wxString* rootName)
+rdo::PffSession SessionOf(const std::string& path)
 {
     rdo::ProfileEntry entry;
     entry.path = wxString::FromUTF8(path);
-    rdo::PffSession session({entry});
+    return rdo::PffSession({entry});
+}
+
+std::vector<wxString> TopFolderNames(const std::string& path, wxString* rootName)
+{
+    rdo::PffSession session = SessionOf(path);
     std::shared_ptr<rdo::FolderSource> root = session.Store(0)->RootFolder();
     if (!root)
         return {};
@@ -75,5 +84,35 @@ TEST(PffStore, RootIsTheSubtreeNamedByTheMessageStoreElseTheOneBelowTheRoot)
             EXPECT_TRUE(names.empty());
             EXPECT_EQ(rootName, "");
         }
+    }
+}
+
+// The tree fill and the report job read the same file at once, each through its own session.
+TEST(PffStore, SessionsOnSeveralThreadsReadTheSameFileAlike)
+{
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    pst::WriteStore(model::FixtureStore("UnicodeNames"), path);
+    rdo::PffSession alone = SessionOf(path);
+    const walk::Tally expected = walk::Walker().Session(alone);
+    ASSERT_GT(expected.items, 0);
+
+    std::vector<walk::Tally> tallies(4);
+    std::vector<std::thread> threads;
+    for (walk::Tally& tally : tallies) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 5; ++round) {
+                rdo::PffSession session = SessionOf(path);
+                tally = walk::Walker().Session(session);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const walk::Tally& tally : tallies) {
+        EXPECT_EQ(tally.failures, 0);
+        EXPECT_EQ(tally.items, expected.items);
+        EXPECT_EQ(tally.subjects, expected.subjects);
+        EXPECT_EQ(tally.folderNames, expected.folderNames);
     }
 }

@@ -1,0 +1,194 @@
+// The spreadsheet server's in-memory workbook: sheets, cells, styles, merged areas and links.
+// The automation objects are views onto it; the .xlsx file is written from it.
+#pragma once
+
+#include "zip_archive.h"
+
+#include <wx/string.h>
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace xl {
+
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+constexpr int kColorIndexAutomatic = -4105;
+constexpr int kColorIndexNone = -4142;
+constexpr size_t kMaxCellText = 32767;
+
+// 1-based, ordered row by row as the file lists cells.
+struct CellRef {
+    int row = 1;
+    int column = 1;
+    auto operator<=>(const CellRef&) const = default;
+};
+
+struct Area {
+    CellRef first; // top left
+    CellRef last;  // bottom right
+    static Area Spanning(CellRef a, CellRef b);
+    bool Contains(CellRef c) const;
+    bool Overlaps(const Area& other) const;
+    bool IsSingleCell() const { return first == last; }
+    uint64_t CellCount() const;
+    bool operator==(const Area&) const = default;
+};
+
+bool IsValidCell(CellRef c);
+wxString ColumnName(int column);
+// "A1" as the file writes it, "$A$1" or "$A$1:$B$2" as Address answers.
+wxString CellName(CellRef c);
+wxString AreaName(const Area& a);
+wxString AbsoluteAddress(const Area& a);
+// Reads "A1", "$A$1", "A1:B2" and the like; false for anything else.
+bool ParseAddress(const wxString& text, Area& out);
+
+// 0xRRGGBB of a colour of the default 56-colour palette; index 1 to 56.
+uint32_t PaletteColour(int index);
+bool IsValidColorIndex(int index);
+
+struct CellStyle {
+    wxString numberFormat = "General";
+    wxString fontName = "Calibri";
+    double fontSize = 11;
+    bool bold = false;
+    int colorIndex = kColorIndexAutomatic;
+    bool operator<(const CellStyle& o) const;
+};
+
+// Every distinct style of a workbook once; indexes never change, so a sheet written earlier
+// keeps pointing at the right style.
+class StyleTable {
+public:
+    StyleTable();
+    int Intern(const CellStyle& style);
+    const CellStyle& At(int index) const { return m_styles.at(static_cast<size_t>(index)); }
+    size_t Count() const { return m_styles.size(); }
+
+private:
+    std::vector<CellStyle> m_styles;
+    std::map<CellStyle, int> m_index;
+};
+
+struct Cell {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    wxString text;
+    double number = 0;
+    int style = 0;
+};
+
+struct Hyperlink {
+    wxString address;
+    wxString subAddress;
+    wxString screenTip;
+    wxString display;
+};
+
+class Sheet {
+public:
+    Sheet(StyleTable& styles, wxString name) : m_styles(styles), m_name(std::move(name)) {}
+
+    const wxString& Name() const { return m_name; }
+    void SetName(const wxString& name);
+
+    const std::map<CellRef, Cell>& Cells() const { return m_cells; }
+    const Cell* Find(CellRef c) const;
+    const CellStyle& StyleOf(CellRef c) const;
+    void SetText(const Area& area, const wxString& text);
+    void SetNumber(const Area& area, double value);
+    void Clear(const Area& area);
+    template <typename Change>
+    void ChangeStyle(const Area& area, Change change)
+    {
+        ForEachCell(area, [&](Cell& cell) {
+            CellStyle style = m_styles.At(cell.style);
+            change(style);
+            cell.style = m_styles.Intern(style);
+        });
+    }
+
+    // Merging takes in every merged area the new one overlaps and keeps only the top left value.
+    void Merge(Area area);
+    void Unmerge(const Area& area);
+    bool IsMerged(CellRef c) const;
+    const std::vector<Area>& Merges() const { return m_merges; }
+
+    void SetHyperlink(CellRef c, Hyperlink link);
+    const std::map<CellRef, Hyperlink>& Hyperlinks() const { return m_links; }
+
+    void Select(const Area& area);
+    const Area& Selection() const { return m_selection; }
+    CellRef ActiveCell() const { return m_selection.first; }
+
+    // Grows with every change; a written copy of the sheet is good while it is unchanged.
+    uint64_t Revision() const { return m_revision; }
+
+private:
+    template <typename Fn>
+    void ForEachCell(const Area& area, Fn fn)
+    {
+        ++m_revision;
+        for (int r = area.first.row; r <= area.last.row; ++r)
+            for (int c = area.first.column; c <= area.last.column; ++c)
+                fn(m_cells[CellRef{r, c}]);
+    }
+
+    StyleTable& m_styles;
+    wxString m_name;
+    std::map<CellRef, Cell> m_cells;
+    std::vector<Area> m_merges;
+    std::map<CellRef, Hyperlink> m_links;
+    Area m_selection;
+    uint64_t m_revision = 1;
+};
+
+// What one save keeps of a sheet so that the next save need not pack it again.
+struct PackedSheet {
+    uint64_t revision = 0;
+    bool active = false;
+    PackedPart part;
+};
+
+class Workbook {
+public:
+    explicit Workbook(wxString name);
+
+    const wxString& Name() const { return m_name; }
+    const StyleTable& Styles() const { return m_styles; }
+    const std::vector<std::shared_ptr<Sheet>>& Sheets() const { return m_sheets; }
+    std::shared_ptr<Sheet> SheetAt(size_t index) const { return m_sheets.at(index); }
+    int IndexOf(const Sheet* sheet) const; // -1 when the sheet is not in this workbook
+
+    // A new sheet with the next free "SheetN" name, in front of the sheet at index.
+    std::shared_ptr<Sheet> InsertSheet(size_t index);
+    void MoveSheet(const Sheet* sheet, size_t newIndex);
+    // Empty when name may be given to sheet, else why not.
+    wxString CheckSheetName(const wxString& name, const Sheet* sheet) const;
+
+    Sheet* ActiveSheet() const { return m_active; }
+    void Activate(Sheet* sheet) { m_active = sheet; }
+
+    const wxString& Path() const { return m_path; }
+    void SetPath(const wxString& path) { m_path = path; }
+    bool WasSaved() const { return m_saved; }
+    void SetSaved() { m_saved = true; }
+
+    std::map<const Sheet*, PackedSheet>& PackCache() { return m_packed; }
+
+private:
+    wxString m_name;
+    StyleTable m_styles;
+    std::vector<std::shared_ptr<Sheet>> m_sheets;
+    Sheet* m_active = nullptr;
+    int m_nextSheetNumber = 1;
+    wxString m_path;
+    bool m_saved = false;
+    std::map<const Sheet*, PackedSheet> m_packed;
+};
+
+} // namespace xl

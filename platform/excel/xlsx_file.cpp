@@ -1,0 +1,431 @@
+#include "xlsx_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cwctype>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace xl {
+namespace {
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char kPackageRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char kTypePrefix[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+constexpr int kTextFormatId = 49; // the built-in "@"
+constexpr int kFirstCustomFormatId = 164;
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendEscapedCode(std::string& out, uint32_t c)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "_x%04X_", c);
+    out += buffer;
+}
+
+bool StartsEscapeCode(const wchar_t* p, size_t left)
+{
+    if (left < 7 || p[1] != L'x' || p[6] != L'_')
+        return false;
+    for (int i = 2; i < 6; ++i)
+        if (!std::iswxdigit(p[i]))
+            return false;
+    return true;
+}
+
+// XML text or attribute value. Characters XML cannot carry become _xHHHH_, as spreadsheet files
+// write them, and a literal "_xHHHH_" keeps its underscore by the same rule.
+void AppendXml(std::string& out, const wxString& text, bool attribute)
+{
+    const wchar_t* p = text.wc_str();
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = static_cast<uint32_t>(p[i]);
+        switch (c) {
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            continue;
+        case '\t':
+        case '\n':
+        case '\r':
+            if (attribute) {
+                out += "&#" + std::to_string(c) + ";";
+                continue;
+            }
+            break;
+        case '_':
+            if (StartsEscapeCode(p + i, n - i)) {
+                out += "_x005F_";
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
+            c == 0xFFFF)
+            AppendEscapedCode(out, c);
+        else if (c > 0x10FFFF)
+            AppendUtf8(out, 0xFFFD);
+        else
+            AppendUtf8(out, c);
+    }
+}
+
+void AppendAttr(std::string& out, const char* name, const wxString& value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendXml(out, value, true);
+    out += '"';
+}
+
+void AppendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+std::string SheetXml(const Sheet& sheet, bool active)
+{
+    std::string out;
+    out.reserve(64 * sheet.Cells().size() + 1024);
+    out += kXmlHead;
+    out += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+
+    Area used{};
+    bool any = false;
+    for (const auto& [ref, cell] : sheet.Cells()) {
+        used = any ? Area::Spanning(CellRef{std::min(used.first.row, ref.row), std::min(used.first.column, ref.column)},
+                                    CellRef{std::max(used.last.row, ref.row), std::max(used.last.column, ref.column)})
+                   : Area{ref, ref};
+        any = true;
+    }
+    out += "<dimension ref=\"" + Utf8(AreaName(used)) + "\"/>";
+    out += "<sheetViews><sheetView";
+    if (active)
+        out += " tabSelected=\"1\"";
+    out += " workbookViewId=\"0\"><selection activeCell=\"" + Utf8(CellName(sheet.ActiveCell())) + "\" sqref=\"" +
+           Utf8(AreaName(sheet.Selection())) + "\"/></sheetView></sheetViews>";
+    out += "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>";
+
+    int row = 0;
+    for (const auto& [ref, cell] : sheet.Cells()) {
+        if (cell.kind == Cell::Kind::Empty && cell.style == 0)
+            continue;
+        if (ref.row != row) {
+            if (row != 0)
+                out += "</row>";
+            row = ref.row;
+            out += "<row r=\"" + std::to_string(row) + "\">";
+        }
+        out += "<c r=\"" + Utf8(CellName(ref)) + "\"";
+        if (cell.style != 0)
+            out += " s=\"" + std::to_string(cell.style) + "\"";
+        if (cell.kind == Cell::Kind::Text) {
+            out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+            AppendXml(out, cell.text, false);
+            out += "</t></is></c>";
+        } else if (cell.kind == Cell::Kind::Number) {
+            out += "><v>";
+            AppendNumber(out, cell.number);
+            out += "</v></c>";
+        } else {
+            out += "/>";
+        }
+    }
+    if (row != 0)
+        out += "</row>";
+    out += "</sheetData>";
+
+    if (!sheet.Merges().empty()) {
+        out += "<mergeCells count=\"" + std::to_string(sheet.Merges().size()) + "\">";
+        for (const Area& m : sheet.Merges())
+            out += "<mergeCell ref=\"" + Utf8(AreaName(m)) + "\"/>";
+        out += "</mergeCells>";
+    }
+    if (!sheet.Hyperlinks().empty()) {
+        out += "<hyperlinks>";
+        for (const auto& [ref, link] : sheet.Hyperlinks()) {
+            out += "<hyperlink ref=\"" + Utf8(CellName(ref)) + "\"";
+            AppendAttr(out, "location", link.subAddress);
+            if (!link.screenTip.empty())
+                AppendAttr(out, "tooltip", link.screenTip);
+            if (!link.display.empty())
+                AppendAttr(out, "display", link.display);
+            out += "/>";
+        }
+        out += "</hyperlinks>";
+    }
+    out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+    out += "</worksheet>";
+    return out;
+}
+
+std::string FontXml(const CellStyle& s)
+{
+    std::string out = "<font>";
+    if (s.bold)
+        out += "<b/>";
+    out += "<sz val=\"";
+    AppendNumber(out, s.fontSize);
+    out += "\"/>";
+    if (IsValidColorIndex(s.colorIndex)) {
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "FF%06X", PaletteColour(s.colorIndex));
+        out += std::string("<color rgb=\"") + rgb + "\"/>";
+    }
+    out += "<name";
+    AppendAttr(out, "val", s.fontName);
+    out += "/></font>";
+    return out;
+}
+
+std::string StylesXml(const StyleTable& styles)
+{
+    std::vector<std::string> fonts;
+    std::vector<wxString> formats;
+    std::string xfs;
+    for (size_t i = 0; i < styles.Count(); ++i) {
+        const CellStyle& s = styles.At(static_cast<int>(i));
+        const std::string font = FontXml(s);
+        size_t fontId = std::find(fonts.begin(), fonts.end(), font) - fonts.begin();
+        if (fontId == fonts.size())
+            fonts.push_back(font);
+        int formatId = 0;
+        if (s.numberFormat == "@") {
+            formatId = kTextFormatId;
+        } else if (s.numberFormat != "General") {
+            size_t k = std::find(formats.begin(), formats.end(), s.numberFormat) - formats.begin();
+            if (k == formats.size())
+                formats.push_back(s.numberFormat);
+            formatId = kFirstCustomFormatId + static_cast<int>(k);
+        }
+        xfs += "<xf numFmtId=\"" + std::to_string(formatId) + "\" fontId=\"" + std::to_string(fontId) +
+               "\" fillId=\"0\" borderId=\"0\" xfId=\"0\"";
+        if (formatId != 0)
+            xfs += " applyNumberFormat=\"1\"";
+        if (fontId != 0)
+            xfs += " applyFont=\"1\"";
+        xfs += "/>";
+    }
+
+    std::string out = kXmlHead;
+    out += std::string("<styleSheet xmlns=\"") + kMainNs + "\">";
+    if (!formats.empty()) {
+        out += "<numFmts count=\"" + std::to_string(formats.size()) + "\">";
+        for (size_t k = 0; k < formats.size(); ++k) {
+            out += "<numFmt numFmtId=\"" + std::to_string(kFirstCustomFormatId + k) + "\"";
+            AppendAttr(out, "formatCode", formats[k]);
+            out += "/>";
+        }
+        out += "</numFmts>";
+    }
+    out += "<fonts count=\"" + std::to_string(fonts.size()) + "\">";
+    for (const auto& f : fonts)
+        out += f;
+    out += "</fonts>";
+    out += "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>";
+    out += "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>";
+    out += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+    out += "<cellXfs count=\"" + std::to_string(styles.Count()) + "\">" + xfs + "</cellXfs>";
+    out += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
+    out += "</styleSheet>";
+    return out;
+}
+
+std::string WorkbookXml(const Workbook& book)
+{
+    std::string out = kXmlHead;
+    out += std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+    const int active = std::max(0, book.IndexOf(book.ActiveSheet()));
+    out += "<bookViews><workbookView activeTab=\"" + std::to_string(active) + "\"/></bookViews><sheets>";
+    for (size_t i = 0; i < book.Sheets().size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        out += "<sheet";
+        AppendAttr(out, "name", book.Sheets()[i]->Name());
+        out += " sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    }
+    out += "</sheets></workbook>";
+    return out;
+}
+
+std::string WorkbookRelsXml(size_t sheets)
+{
+    std::string out = kXmlHead;
+    out += std::string("<Relationships xmlns=\"") + kPackageRelNs + "\">";
+    for (size_t i = 1; i <= sheets; ++i) {
+        const std::string n = std::to_string(i);
+        out += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelNs + "/worksheet\" Target=\"worksheets/sheet" + n +
+               ".xml\"/>";
+    }
+    out += "<Relationship Id=\"rId" + std::to_string(sheets + 1) + "\" Type=\"" + kRelNs +
+           "/styles\" Target=\"styles.xml\"/></Relationships>";
+    return out;
+}
+
+std::string ContentTypesXml(size_t sheets)
+{
+    std::string out = kXmlHead;
+    out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    out += std::string("<Override PartName=\"/xl/workbook.xml\" ContentType=\"") + kTypePrefix + "sheet.main+xml\"/>";
+    for (size_t i = 1; i <= sheets; ++i)
+        out += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) + ".xml\" ContentType=\"" +
+               kTypePrefix + "worksheet+xml\"/>";
+    out += std::string("<Override PartName=\"/xl/styles.xml\" ContentType=\"") + kTypePrefix + "styles+xml\"/>";
+    out += "</Types>";
+    return out;
+}
+
+std::string RootRelsXml()
+{
+    return std::string(kXmlHead) + "<Relationships xmlns=\"" + kPackageRelNs + "\"><Relationship Id=\"rId1\" Type=\"" +
+           kRelNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+std::string Reason(const char* what, const std::string& path, int err)
+{
+    return std::string(what) + " '" + path + "': " + std::strerror(err);
+}
+
+// Creates a new empty file beside target; its name goes to tempPath.
+int CreateTemporary(const std::string& target, std::string& tempPath)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".~xlsx%08X.tmp", static_cast<unsigned>(random()));
+        tempPath = folder + (folder.back() == '/' ? "" : "/") + name;
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool PackAll(Workbook& book, std::vector<std::pair<std::string, PackedPart>>& parts)
+{
+    auto add = [&](const std::string& name, const std::string& xml) {
+        parts.emplace_back(name, PackedPart{});
+        return PackPart(xml, parts.back().second);
+    };
+    const size_t count = book.Sheets().size();
+    if (!add("[Content_Types].xml", ContentTypesXml(count)) || !add("_rels/.rels", RootRelsXml()) ||
+        !add("xl/workbook.xml", WorkbookXml(book)) || !add("xl/_rels/workbook.xml.rels", WorkbookRelsXml(count)) ||
+        !add("xl/styles.xml", StylesXml(book.Styles())))
+        return false;
+    auto& cache = book.PackCache();
+    std::map<const Sheet*, PackedSheet> kept;
+    for (size_t i = 0; i < count; ++i) {
+        const Sheet* sheet = book.Sheets()[i].get();
+        const bool active = sheet == book.ActiveSheet();
+        auto it = cache.find(sheet);
+        PackedSheet packed;
+        if (it != cache.end() && it->second.revision == sheet->Revision() && it->second.active == active) {
+            packed = std::move(it->second);
+        } else {
+            packed.revision = sheet->Revision();
+            packed.active = active;
+            if (!PackPart(SheetXml(*sheet, active), packed.part))
+                return false;
+        }
+        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", packed.part);
+        kept.emplace(sheet, std::move(packed));
+    }
+    cache = std::move(kept);
+    return true;
+}
+} // namespace
+
+bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
+{
+    const std::string target(path.fn_str());
+    if (target.empty() || target.back() == '/') {
+        error = "no file name was given";
+        return false;
+    }
+    std::vector<std::pair<std::string, PackedPart>> parts;
+    if (!PackAll(book, parts)) {
+        error = "the workbook could not be packed";
+        return false;
+    }
+
+    std::string temp;
+    const int fd = CreateTemporary(target, temp);
+    if (fd < 0) {
+        error = Reason("cannot create a file beside", target, errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error = Reason("cannot write", temp, err);
+        return false;
+    }
+    ZipWriter zip(file);
+    errno = 0;
+    bool ok = true;
+    for (const auto& [name, part] : parts)
+        ok = ok && zip.Add(name, part);
+    ok = ok && zip.Finish() && std::fflush(file) == 0;
+    int err = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        if (err == 0)
+            err = EFBIG; // the archive outgrew the plain zip format
+        ::unlink(temp.c_str());
+        error = Reason("cannot write", target, err);
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::unlink(temp.c_str());
+        error = Reason("cannot replace", target, err);
+        return false;
+    }
+    return true;
+}
+
+} // namespace xl

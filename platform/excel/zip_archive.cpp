@@ -1,0 +1,115 @@
+#include "zip_archive.h"
+
+#include <zlib.h>
+
+#include <limits>
+
+namespace xl {
+namespace {
+constexpr uint64_t kMax32 = std::numeric_limits<uint32_t>::max();
+constexpr uint16_t kVersion = 20;
+constexpr uint16_t kDeflated = 8;
+constexpr uint16_t kDosDate1980 = (1 << 5) | 1; // 1 January 1980: every part carries the same stamp
+
+void Put16(std::string& out, uint16_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, static_cast<uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+// The fields that the local header and the directory entry share, from "version needed" on.
+void PutCommon(std::string& out, uint32_t crc, uint32_t packedSize, uint32_t size, size_t nameLength)
+{
+    Put16(out, kVersion);
+    Put16(out, 0);
+    Put16(out, kDeflated);
+    Put16(out, 0);
+    Put16(out, kDosDate1980);
+    Put32(out, crc);
+    Put32(out, packedSize);
+    Put32(out, size);
+    Put16(out, static_cast<uint16_t>(nameLength));
+    Put16(out, 0);
+}
+} // namespace
+
+bool PackPart(const std::string& data, PackedPart& out)
+{
+    if (data.size() > kMax32)
+        return false;
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    out.deflated.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.deflated.data());
+    z.avail_out = static_cast<uInt>(out.deflated.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.deflated.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        return false;
+    out.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    out.size = static_cast<uint32_t>(data.size());
+    return true;
+}
+
+bool ZipWriter::Write(const void* data, size_t length)
+{
+    if (m_ok && length > 0 && std::fwrite(data, 1, length, m_file) != length)
+        m_ok = false;
+    m_offset += length;
+    return m_ok;
+}
+
+bool ZipWriter::Add(const std::string& name, const std::string& deflated, uint32_t crc, uint32_t size)
+{
+    if (m_offset > kMax32 || deflated.size() > kMax32 || name.size() > 0xFFFF || m_entries.size() >= 0xFFFF) {
+        m_ok = false;
+        return false;
+    }
+    m_entries.push_back(Entry{name, crc, static_cast<uint32_t>(deflated.size()), size, static_cast<uint32_t>(m_offset)});
+    std::string header;
+    Put32(header, 0x04034B50);
+    PutCommon(header, crc, static_cast<uint32_t>(deflated.size()), size, name.size());
+    header += name;
+    return Write(header.data(), header.size()) && Write(deflated.data(), deflated.size());
+}
+
+bool ZipWriter::Finish()
+{
+    const uint64_t directoryOffset = m_offset;
+    std::string directory;
+    for (const Entry& e : m_entries) {
+        Put32(directory, 0x02014B50);
+        Put16(directory, kVersion); // made by
+        PutCommon(directory, e.crc, e.packedSize, e.size, e.name.size());
+        Put16(directory, 0); // comment
+        Put16(directory, 0); // disk
+        Put16(directory, 0); // internal attributes
+        Put32(directory, 0); // external attributes
+        Put32(directory, e.offset);
+        directory += e.name;
+    }
+    if (directoryOffset > kMax32 || directory.size() > kMax32)
+        return false;
+    std::string end;
+    Put32(end, 0x06054B50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, static_cast<uint16_t>(m_entries.size()));
+    Put16(end, static_cast<uint16_t>(m_entries.size()));
+    Put32(end, static_cast<uint32_t>(directory.size()));
+    Put32(end, static_cast<uint32_t>(directoryOffset));
+    Put16(end, 0);
+    return Write(directory.data(), directory.size()) && Write(end.data(), end.size());
+}
+
+} // namespace xl

@@ -1,0 +1,179 @@
+#include "excel_report_writer.h"
+
+#include "excel_report.h"
+
+#include <wx/datetime.h>
+
+#include <initializer_list>
+
+namespace {
+constexpr int kLastTitleColumn = 30;  // column AD
+constexpr int kFormatOmitted = -4143; // not sent: the application writes its own format
+constexpr int kHighlight = 5;         // colour index of a figure that is not zero
+const char kTitleFont[] = "Times New Roman";
+
+wxString Number(int n) { return wxString::Format("%d", n); }
+
+wxString DetailSheetName(int n) { return "Detail of S. No. " + Number(n); }
+
+// The folder display path without its trailing backslashes.
+wxString ShownFolderName(const CFolderStats& folder)
+{
+    wxString name = folder.GetFolderName();
+    while (name.EndsWith("\\"))
+        name.RemoveLast();
+    return name;
+}
+
+wxString ItemTypeText(const CFolderStats& folder)
+{
+    wxString text;
+    for (const auto& type : *folder.GetItemTypeList()) {
+        if (!text.empty())
+            text += " , ";
+        text += type->GetTypeName() + " (" + type->GetCountText() + ")";
+    }
+    return text;
+}
+
+// Rows row and row + 1 merged across the title columns, the text in bold in the top left cell.
+void TitleBlock(CExcelReport& excel, int row, int size, const wxString& text)
+{
+    excel.MergeCells(1, row, kLastTitleColumn, row + 1);
+    excel.SetBold(1, row, 1, row, true);
+    excel.SetFontSize(1, row, 1, row, size);
+    excel.SetFontName(1, row, 1, row, kTitleFont);
+    excel.SetCellText(1, row, text);
+}
+
+void HeaderRow(CExcelReport& excel, int row, int firstColumn, std::initializer_list<const char*> headers)
+{
+    excel.SetBold(firstColumn, row, firstColumn + static_cast<int>(headers.size()) - 1, row, true);
+    int column = firstColumn;
+    for (const char* header : headers)
+        excel.SetCellText(column++, row, header);
+}
+
+// A count or size: highlighted when it is not zero.
+void Figure(CExcelReport& excel, int column, int row, const wxString& text, bool nonZero)
+{
+    excel.SetCellText(column, row, text);
+    if (nonZero)
+        excel.SetFontColorIndex(column, row, column, row, kHighlight);
+}
+
+void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxString& fileName)
+{
+    const int r = 4 + n;
+    const wxString folderName = ShownFolderName(f);
+    excel.SetCellText(1, r, Number(n));
+    excel.AddHyperlink(2, r, 2, r, wxString(), "'" + DetailSheetName(n) + "'!A1",
+                       fileName + " - '" + DetailSheetName(n) + "'", folderName);
+    excel.SetCellText(2, r, folderName);
+    Figure(excel, 3, r, f.GetItemCountText(), f.GetItemCount() != 0);
+    Figure(excel, 4, r, f.GetTotalSizeText(), f.GetTotalSize() != 0);
+    excel.SetCellText(5, r, ItemTypeText(f));
+    Figure(excel, 6, r, f.GetReadCountText(), f.GetReadCount() != 0);
+    Figure(excel, 7, r, f.GetUnreadCountText(), f.GetUnreadCount() != 0);
+    Figure(excel, 8, r, f.GetAttachmentCountText(), f.GetAttachmentCount() != 0);
+    Figure(excel, 9, r, f.GetEmbeddedCountText(), f.GetEmbeddedCount() != 0);
+    Figure(excel, 10, r, f.GetShortcutCountText(), f.GetShortcutCount() != 0);
+    Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
+}
+
+// Answers whether the save after the sheet succeeded.
+bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
+{
+    excel.AddWorksheet();
+    excel.SelectWorksheet(1);
+    excel.SetSheetName(DetailSheetName(i));
+    TitleBlock(excel, 1, 17, "Report of \"" + ShownFolderName(f) + "\" folder detail");
+
+    TitleBlock(excel, 4, 14, "Sender Name List");
+    HeaderRow(excel, 7, 2,
+              {"S No", "Sender Name", "Sender Email", "Total Mails", "Total Mail Size", "Attachment Count",
+               "Attachment Size"});
+    int row = 7;
+    int k = 0;
+    for (const auto& s : *f.GetSenderList()) {
+        ++row;
+        excel.SetCellText(2, row, Number(++k));
+        excel.SetCellText(3, row, s->GetSenderName());
+        excel.SetCellText(4, row, s->GetSenderEmail());
+        Figure(excel, 5, row, s->GetMailCountText(), s->GetMailCount() != 0);
+        Figure(excel, 6, row, s->GetMailSizeText(), s->GetMailSize() != 0);
+        Figure(excel, 7, row, s->GetAttachmentCountText(), s->GetAttachmentCount() != 0);
+        Figure(excel, 8, row, s->GetAttachmentSizeText(), s->GetAttachmentSize() != 0);
+    }
+
+    const int last = row;
+    TitleBlock(excel, last + 2, 14, "Attachment Type List");
+    row = last + 5;
+    HeaderRow(excel, row, 2, {"S No", "Attachment Type Name", "Attachment Type Count", "Total Attachment Type size"});
+    k = 0;
+    for (const auto& t : *f.GetAttachmentTypeList()) {
+        ++row;
+        excel.SetCellText(2, row, Number(++k));
+        excel.SetCellText(3, row, t->GetTypeName());
+        Figure(excel, 4, row, t->GetCountText(), t->GetCount() != 0);
+        Figure(excel, 5, row, t->GetTotalSizeText(), t->GetTotalSize() != 0);
+    }
+    return excel.Save();
+}
+} // namespace
+
+wxString ExcelFileSuffix(const wxString& version)
+{
+    for (const char* openXml : {"12.0", "14.0", "15.0", "16.0", "18.0", "19.0", "20.0"})
+        if (version == openXml)
+            return ".xlsx";
+    return ".xls";
+}
+
+wxString ExcelReportPath(const wxString& path, const wxString& version)
+{
+    const wxString suffix = ExcelFileSuffix(version);
+    const int dot = path.Find('.', true);
+    if (dot >= 1 && path.Mid(static_cast<size_t>(dot)).Lower() == suffix)
+        return path;
+    return path + suffix;
+}
+
+bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* list)
+{
+    CExcelReport excel;
+    if (!excel.Start())
+        return false;
+    wxString version;
+    if (!excel.GetVersion(version))
+        return false;
+    path = ExcelReportPath(path, version);
+    const wxString fileName = path.AfterLast('/');
+    const FolderStatsList none;
+    const FolderStatsList& folders = list ? *list : none;
+
+    const wxString title = "Main report of OST/PST folder(s) details created at " +
+                           wxDateTime::Now().Format("%H:%M:%S %d/%m/%Y ");
+    excel.NewWorkbook();
+    excel.SelectWorksheet(1);
+    excel.SetSheetName("Main Report");
+    TitleBlock(excel, 1, 17, title);
+    HeaderRow(excel, 4, 1,
+              {"S No", "Folder Name", "Total Item Count", "Total Item Size", "Item's Type", "Number of Read Item",
+               "Number of Unread Item", "Total Attachment Count", "Embedded Attachment Count",
+               "Shortcut Attachment Count", "Total Attachment Size"});
+    excel.SaveAs(path, true, kFormatOmitted);
+    excel.Save();
+
+    int n = 0;
+    for (const auto& folder : folders)
+        SummaryRow(excel, ++n, *folder, fileName);
+    bool saved = excel.Save();
+
+    int i = 0;
+    for (const auto& folder : folders)
+        saved = DetailSheet(excel, ++i, *folder);
+
+    excel.SelectWorksheet(excel.GetWorksheetCount());
+    return saved;
+}

@@ -4,6 +4,7 @@
 
 #include "app/report_app.h"
 #include "platform/excel/excel_server.h"
+#include "platform/rdo/server.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ class CPelmarineApp : public wxApp {
 public:
     bool OnInit() override
     {
+        rdo::RegisterStoreServer();
         RegisterSpreadsheetServer();
         return true;
     }

@@ -1,16 +1,16 @@
-// The program as a process: it starts into its main dialog (after the logon failure of a profile
-// without stores) and ends once the user has confirmed closing it.
+// The program as a process: it starts into its main dialog (after the logon failure of a missing
+// profile) and ends once the user has confirmed closing it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
 
-#include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "tests/report/report_test_files.h"
 #include "tests/support/gui_actions.h"
 #include "tests/support/x11_windows.h"
 
@@ -50,10 +50,10 @@ TEST(Program, StartsIntoTheMainDialogAndEndsWhenClosingIsConfirmed)
 {
     ASSERT_TRUE(ProgramWindows().empty()) << "another Pelmarine window is on the display";
 
-    const wxString profile = wxFileName::CreateTempFileName("pelmarine-empty-profile");
+    TempDir dir;
     wxExecuteEnv env;
     wxGetEnvMap(&env.env);
-    env.env["PELMARINE_PROFILE"] = profile;
+    env.env["PELMARINE_PROFILE"] = dir.File("no-such-profile");
     bool ended = false;
     int exitCode = -1;
     auto* process = new wxProcess;
@@ -73,7 +73,6 @@ TEST(Program, StartsIntoTheMainDialogAndEndsWhenClosingIsConfirmed)
             wxKill(pid, wxSIGKILL);
             WaitFor([&] { return ended; }, 10s);
         }
-        wxRemoveFile(profile);
     }};
 
     // The logon failure comes first, before the main dialog shows.

@@ -6,6 +6,7 @@
 
 #include "app/task_info.h"
 #include "platform/ui/worker_sinks.h"
+#include "report/excel_report_writer.h"
 #include "report/html_report_writer.h"
 #include "store/folder_stats.h"
 
@@ -39,7 +40,7 @@ enum Column { FolderName, ItemCount, TotalSize, ItemTypes, ReadCount, UnreadCoun
               EmbeddedCount, Status, ColumnCount };
 } // namespace report_grid
 
-class CReportApp : public CHtmlReportWriter {
+class CReportApp : public CHtmlReportWriter, public CExcelReportWriter {
 public:
     CReportApp() = default;
     ~CReportApp() override = default;

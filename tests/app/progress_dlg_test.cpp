@@ -34,6 +34,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace model;
@@ -450,6 +451,25 @@ TEST_F(ProgressDlgTest, ANewDialogClearsTheStopOfTheLastReport)
         EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
         dlg.Close();
     });
+}
+
+TEST_F(ProgressDlgTest, ADialogDestroyedWhileTheJobRunsStopsTheJobAndWaitsForIt)
+{
+    Select({"Alpha\\Big\\", "Beta\\Inbox\\"});
+    HoldAtBigFolder();
+    auto dlg = std::make_unique<CProgressDlg>(nullptr, app);
+    dlg->SetReportTarget(wxString::FromUTF8(reportPath), true);
+    dlg->Init();
+    ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+    std::thread later([&] {
+        wxMilliSleep(50);
+        gate.Open();
+    });
+    dlg.reset();
+    later.join();
+    EXPECT_EQ(app.m_bStop, 1);
+    EXPECT_EQ(g_pCurrentSession, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(reportPath));
 }
 
 TEST_F(ProgressDlgTest, TheGridHasNineTitledColumns)

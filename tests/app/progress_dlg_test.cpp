@@ -86,19 +86,6 @@ Texts BigRow(int counted)
             "Email (" + n + ")", n, "0", "0", "0", "Done"};
 }
 
-// Lets the UI thread work until cond holds; false when it never did.
-bool WaitFor(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(30))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
-}
-
 // Holds the worker where it fetches an item until the test opens it (or half a minute passes,
 // so that a failing test cannot hang).
 class Gate {
@@ -178,7 +165,7 @@ protected:
 
     static bool WaitForEnd(CProgressDlg& dlg)
     {
-        return WaitFor([&] { return !dlg.IsBusy(); });
+        return PumpUntil([&] { return !dlg.IsBusy(); });
     }
 
     Texts Row(CProgressDlg& dlg, int row) const
@@ -267,7 +254,7 @@ TEST_F(ProgressDlgTest, StopAnsweredYesEndsTheFolderEarlyAndWritesNothing)
     HoldAtBigFolder();
     CProgressDlg dlg(nullptr, app);
     Run(dlg, [&] {
-        ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+        ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
         EXPECT_EQ(Label(dlg, IDC_STOP), "Stop");
         EXPECT_EQ(dlg.GetTitle(), "Collecting data...");
         EXPECT_FALSE(dlg.FindWindow(IDC_SAVE_REPORT)->IsEnabled());
@@ -293,7 +280,7 @@ TEST_F(ProgressDlgTest, StopAnsweredNoChangesNothing)
     HoldAtBigFolder();
     CProgressDlg dlg(nullptr, app);
     Run(dlg, [&] {
-        ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+        ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
         wxTEST_DIALOG(PressButton(dlg.FindWindow(IDC_STOP)), ExpectAnswer<CStopConfirmDlg>(ui::IDCANCEL));
         EXPECT_EQ(app.m_bStop, 0);
         gate.Open();
@@ -314,7 +301,7 @@ TEST_F(ProgressDlgTest, TheOpenQuestionClosesAsNoWhenTheFolderLoopEnds)
     bool asked = false;
     bool closedByItself = false;
     Run(dlg, [&] {
-        ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+        ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
         // The question is shown for real; while it waits, the walk goes on and the loop ends.
         dlg.CallAfter([&] {
             CStopConfirmDlg* question = nullptr;
@@ -325,7 +312,7 @@ TEST_F(ProgressDlgTest, TheOpenQuestionClosesAsNoWhenTheFolderLoopEnds)
             gate.Open();
             if (!question)
                 return;
-            closedByItself = WaitFor([&] { return !question->IsModal(); }, std::chrono::seconds(20));
+            closedByItself = PumpUntil([&] { return !question->IsModal(); }, std::chrono::seconds(20));
             if (!closedByItself)
                 question->EndModal(ui::IDOK);
         });
@@ -364,7 +351,7 @@ TEST_F(ProgressDlgTest, EscAndTheCloseBoxAreRefusedWhileTheJobRunsAndEndTheDialo
         server.Faults().OnFetch(ObjectKind::Item, "hold", [&] { held.Hold(); });
         CProgressDlg dlg(nullptr, app);
         const int result = Run(dlg, [&] {
-            ASSERT_TRUE(WaitFor([&] { return held.Reached(); }));
+            ASSERT_TRUE(PumpUntil([&] { return held.Reached(); }));
             c.act(dlg);
             Pump(3);
             EXPECT_TRUE(dlg.IsModal()) << "ended while the job runs";
@@ -424,7 +411,7 @@ TEST_F(ProgressDlgTest, SaveReportWaitsForTheJobAndSaysWhenTheFileCannotBeMade)
     HoldAtBigFolder();
     CProgressDlg dlg(nullptr, app);
     Run(dlg, [&] {
-        ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+        ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
         wxCommandEvent tool(wxEVT_TOOL, ID_SAVE_REPORT);
         wxTEST_DIALOG(dlg.ProcessWindowEvent(tool), ExpectMessage("Please wait while current process finish"));
         gate.Open();
@@ -460,7 +447,7 @@ TEST_F(ProgressDlgTest, ADialogDestroyedWhileTheJobRunsStopsTheJobAndWaitsForIt)
     auto dlg = std::make_unique<CProgressDlg>(nullptr, app);
     dlg->SetReportTarget(wxString::FromUTF8(reportPath), true);
     dlg->Init();
-    ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+    ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
     std::thread later([&] {
         wxMilliSleep(50);
         gate.Open();
@@ -517,7 +504,7 @@ TEST_F(ProgressDlgTest, ScreenshotWhileCounting)
     HoldAtBigFolder();
     CProgressDlg dlg(nullptr, app);
     Run(dlg, [&] {
-        ASSERT_TRUE(WaitFor([&] { return gate.Reached(); }));
+        ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
         if (!ScreenshotTakenBefore()) {
             EXPECT_FALSE(SaveScreenshot(&dlg, "progress_counting").empty());
         }

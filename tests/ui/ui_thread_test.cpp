@@ -4,6 +4,7 @@
 
 #include "platform/ui/app_message_box.h"
 #include "platform/ui/message_box.h"
+#include "tests/support/gui_actions.h"
 #include "tests/support/modal_expect.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,10 @@
 #include <wx/thread.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(20))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
-}
 
 class UiChannelTest : public ::testing::Test {
 protected:

@@ -119,7 +119,7 @@ void CProgressDlg::OnInitDialog()
     RecalcLayout(client.x, client.y);
     SetTitle("Collecting data...");
 
-    m_hIcon.CopyFromBitmap(res::ProgramIcon(wxSize(32, 32)));
+    m_hIcon.CopyFromBitmap(res::AppIcon(wxSize(32, 32)));
     if (m_hIcon.IsOk())
         SetIcon(m_hIcon);
 

@@ -1,11 +1,10 @@
-// How "Generate Report" hands a report over: the progress dialog runs it with the settings of
-// the application object on its worker thread.
+// Where "Generate Report" hands over to the progress dialog, which runs the report job.
 #pragma once
 
 #include <wx/string.h>
 
 class wxWindow;
 
-// Runs the progress dialog for a report into path (HTML when isHtml, else a workbook) and
-// returns when the user has closed it.
+// Runs the progress dialog modally for a report to path (HTML when isHtml, else an Excel
+// workbook), with parent disabled meanwhile; returns when the dialog has closed.
 void RunProgressDialog(wxWindow* parent, const wxString& path, bool isHtml);

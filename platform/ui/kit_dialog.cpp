@@ -1,6 +1,9 @@
 #include "platform/ui/kit_dialog.h"
 
+#include <wx/button.h>
 #include <wx/statbmp.h>
+
+#include "platform/ui/kit_controls.h"
 
 namespace ui {
 
@@ -96,8 +99,16 @@ void KitDialog::BuildControls()
 {
     const auto specs = m_template.controls;
     m_controls.clear();
-    for (const ControlSpec& spec : specs)
-        m_controls.push_back(CreateControl(spec));
+    for (const ControlSpec& spec : specs) {
+        wxWindow* control = CreateControl(spec);
+        // A button's icon is set before the layout is fitted, so that the label gets room
+        // beside it.
+        if (auto* button = wxDynamicCast(control, wxButton); button && spec.image)
+            SetButtonImage(button, spec.image(wxSize(16, 16)));
+        if (control && spec.tooltip)
+            control->SetToolTip(wxString::FromUTF8(spec.tooltip));
+        m_controls.push_back(control);
+    }
 
     m_units.FitControls(specs, m_controls);
     for (std::size_t i = 0; i < specs.size(); ++i) {

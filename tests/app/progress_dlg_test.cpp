@@ -16,6 +16,7 @@
 #include "tests/support/gui_actions.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/modal_expect.h"
+#include "tests/support/recorded_opens.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/store_builder.h"
 #include "tools/runner_support.h"
@@ -178,12 +179,6 @@ protected:
 
     static wxString Label(CProgressDlg& dlg, int id) { return dlg.FindWindow(id)->GetLabel(); }
 
-    std::vector<std::string> Opened()
-    {
-        std::lock_guard guard(openedLock);
-        return opened;
-    }
-
     ScopedOleInit ole;
     CReportApp app;
     MemoryServer server;
@@ -191,12 +186,7 @@ protected:
     Gate gate;
     TempDir dir;
     std::string reportPath = dir.File("report.html");
-    std::mutex openedLock;
-    std::vector<std::string> opened;
-    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) {
-        std::lock_guard guard(openedLock);
-        opened.push_back(target);
-    }};
+    RecordedOpens opened;
 };
 
 TEST_F(ProgressDlgTest, AnHtmlReportRunsToTheEndAndFinishClosesTheDialog)
@@ -220,7 +210,7 @@ TEST_F(ProgressDlgTest, AnHtmlReportRunsToTheEndAndFinishClosesTheDialog)
         EXPECT_FALSE(dlg.FindWindow(IDC_PROGRESS_BAR)->IsShown());
         EXPECT_FALSE(dlg.FindWindow(IDC_STATUS_LINE)->IsShown());
         EXPECT_TRUE(std::filesystem::exists(reportPath));
-        EXPECT_EQ(Opened(), std::vector<std::string>{reportPath});
+        EXPECT_EQ(opened.Targets(), std::vector<std::string>{reportPath});
         PressButton(dlg.FindWindow(IDC_STOP));
     });
     EXPECT_EQ(result, ui::IDCANCEL);
@@ -244,7 +234,7 @@ TEST_F(ProgressDlgTest, AWorkbookReportIsSavedAndOpened)
         false);
     const std::string book = reportPath + ".xlsx";
     EXPECT_TRUE(std::filesystem::exists(book));
-    EXPECT_EQ(Opened(), std::vector<std::string>{book});
+    EXPECT_EQ(opened.Targets(), std::vector<std::string>{book});
     RevokeAutomationClass(L"Excel.Application");
 }
 
@@ -271,7 +261,7 @@ TEST_F(ProgressDlgTest, StopAnsweredYesEndsTheFolderEarlyAndWritesNothing)
         PressButton(dlg.FindWindow(IDC_STOP));
     });
     EXPECT_FALSE(std::filesystem::exists(reportPath));
-    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(opened.Targets().empty());
 }
 
 TEST_F(ProgressDlgTest, StopAnsweredNoChangesNothing)
@@ -290,7 +280,7 @@ TEST_F(ProgressDlgTest, StopAnsweredNoChangesNothing)
         EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
         dlg.Close();
     });
-    EXPECT_EQ(Opened(), std::vector<std::string>{reportPath});
+    EXPECT_EQ(opened.Targets(), std::vector<std::string>{reportPath});
 }
 
 TEST_F(ProgressDlgTest, TheOpenQuestionClosesAsNoWhenTheFolderLoopEnds)
@@ -325,7 +315,7 @@ TEST_F(ProgressDlgTest, TheOpenQuestionClosesAsNoWhenTheFolderLoopEnds)
         EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
         dlg.Close();
     });
-    EXPECT_EQ(Opened(), std::vector<std::string>{reportPath});
+    EXPECT_EQ(opened.Targets(), std::vector<std::string>{reportPath});
 }
 
 TEST_F(ProgressDlgTest, EscAndTheCloseBoxAreRefusedWhileTheJobRunsAndEndTheDialogAfter)
@@ -400,7 +390,7 @@ TEST_F(ProgressDlgTest, SaveReportTakesTheFirstFreeNameAndWritesTheGridAsUtf16)
         EXPECT_EQ(text.substr(0, 4), std::string("<\0T\0", 4));
         dlg.Close();
     });
-    EXPECT_EQ(Opened(), (Texts{reportPath, saves.File("HtmlReport.html"), saves.File("HtmlReport(0).html"),
+    EXPECT_EQ(opened.Targets(), (Texts{reportPath, saves.File("HtmlReport.html"), saves.File("HtmlReport(0).html"),
                                saves.File("HtmlReport(1).html"), saves.File("HtmlReport(0).html"),
                                saves.File("HtmlReport(0).html")}));
 }
@@ -424,7 +414,7 @@ TEST_F(ProgressDlgTest, SaveReportWaitsForTheJobAndSaysWhenTheFileCannotBeMade)
                                     ": Not a directory"));
         dlg.Close();
     });
-    EXPECT_EQ(Opened(), std::vector<std::string>{reportPath});
+    EXPECT_EQ(opened.Targets(), std::vector<std::string>{reportPath});
 }
 
 TEST_F(ProgressDlgTest, ANewDialogClearsTheStopOfTheLastReport)

@@ -15,6 +15,7 @@
 #include "tests/support/gui_actions.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/modal_expect.h"
+#include "tests/support/recorded_opens.h"
 #include "tests/support/sample_stores.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,22 +133,11 @@ protected:
         return rows;
     }
 
-    std::vector<std::string> Opened()
-    {
-        std::lock_guard guard(openedLock);
-        return opened;
-    }
-
     ScopedOleInit ole;
     MemoryServer server;
     ScopedAutomationClass redemption{L"Redemption.RDOSession", server};
     TempDir dir;
-    std::mutex openedLock;
-    std::vector<std::string> opened;
-    shell::ScopedOpenRecorder openRecorder{[this](const std::string& target) {
-        std::lock_guard guard(openedLock);
-        opened.push_back(target);
-    }};
+    RecordedOpens opened;
 };
 
 TEST_P(ReportRoadTest, EveryTickedFolderIsCountedAndTheReportIsWrittenAndOpened)
@@ -183,7 +172,7 @@ TEST_P(ReportRoadTest, EveryTickedFolderIsCountedAndTheReportIsWrittenAndOpened)
 
     const std::string file = html ? chosen : chosen + ".xlsx";
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(Opened(), std::vector<std::string>{file});
+    EXPECT_EQ(opened.Targets(), std::vector<std::string>{file});
 }
 
 INSTANTIATE_TEST_SUITE_P(HtmlAndWorkbook, ReportRoadTest, ::testing::Values(true, false),

@@ -27,6 +27,8 @@ const wxString kStop = "Stop";
 const wxString kFinish = "Finish";
 // Height of the band above the grid that the layout leaves to the toolbars.
 constexpr int kToolBand = 40;
+// The walk's progress and current item are shown this often: smooth to the eye, and cheap.
+constexpr int kDisplayTickMs = 33;
 
 struct Column {
     const char* title;
@@ -124,8 +126,8 @@ void CProgressDlg::OnInitDialog()
         SetIcon(m_hIcon);
 
     m_gridSink = std::make_unique<CGridOnUiThread>(m_channel, m_gridFolders);
-    m_progressSink = std::make_unique<CProgressOnUiThread>(m_channel, m_progressBar);
-    m_statusSink = std::make_unique<CStatusOnUiThread>(m_channel, m_editStatus);
+    m_progressSink = std::make_unique<CProgressOnUiThread>(m_progressBar);
+    m_statusSink = std::make_unique<CStatusOnUiThread>(m_editStatus);
     m_dialogSink = std::make_unique<CReportDialogOnUiThread>(m_channel, this, m_btnStop, [this] {
         wxCommandEvent done(ui::WM_REPORT_DONE);
         ProcessWindowEvent(done);
@@ -135,12 +137,15 @@ void CProgressDlg::OnInitDialog()
 
 void CProgressDlg::StartWorker()
 {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowWalk(); }, m_displayTick.GetId());
+    m_displayTick.Start(kDisplayTickMs);
     m_bBusy = 1;
     m_worker = std::thread(ReportThreadProc, this);
 }
 
 void CProgressDlg::EndWorker()
 {
+    m_displayTick.Stop();
     if (!m_worker.joinable())
         return;
     if (IsBusy()) {
@@ -174,6 +179,8 @@ void CProgressDlg::RunReportJob()
         // Whatever went wrong, the dialog must come to its end state and become closable.
     }
     m_channel.Send([this] {
+        m_displayTick.Stop();
+        ShowWalk();
         m_btnSaveReport->Enable();
         m_progressBar->Hide();
         m_editStatus->Hide();
@@ -183,6 +190,12 @@ void CProgressDlg::RunReportJob()
             m_pStopConfirmDlg->PostClose();
     });
     m_bBusy = 0;
+}
+
+void CProgressDlg::ShowWalk()
+{
+    m_progressSink->ShowLatest();
+    m_statusSink->ShowLatest();
 }
 
 void CProgressDlg::OnStop()

@@ -15,6 +15,7 @@
 
 #include <wx/icon.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 class CReportApp;
 class CStopConfirmDlg;
@@ -67,6 +68,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void StartWorker();
     void EndWorker();
+    // The latest progress and status of the walk, on the display tick.
+    void ShowWalk();
 
     CReportApp& m_app;
     wxButton* m_btnStop = nullptr;
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<CProgressOnUiThread> m_progressSink;
     std::unique_ptr<CStatusOnUiThread> m_statusSink;
     std::unique_ptr<CReportDialogOnUiThread> m_dialogSink;
+    wxTimer m_displayTick{this};
     std::thread m_worker;
 };
 

@@ -9,58 +9,60 @@
 
 #include <algorithm>
 
-int CGridOnUiThread::GetColumnCount() const
+CGridOnUiThread::CGridOnUiThread(ui::UiChannel& channel, ui::ReportGrid* grid)
+    : m_channel(channel), m_grid(grid), m_columns(grid->GetNumberCols()), m_nextRow(grid->GetNumberRows())
 {
-    int count = 0;
-    m_channel.Send([&] { count = m_grid->GetNumberCols(); });
-    return count;
 }
 
 GridRowHandle CGridOnUiThread::AddRow(int)
 {
-    GridRowHandle row = -1;
     // The grid's rows always have all its columns.
-    m_channel.Send([&] { row = m_grid->AddRow(); });
-    return row;
+    m_channel.Post([grid = m_grid] { grid->AddRow(); });
+    return m_nextRow++;
 }
 
-bool CGridOnUiThread::HasCell(GridRowHandle row, int column) const
+void CGridOnUiThread::ChangeCell(GridRowHandle row, int column, std::function<void()> change)
 {
-    return row >= 0 && row < m_grid->GetNumberRows() && column >= 0 && column < m_grid->GetNumberCols();
+    m_channel.Post([grid = m_grid, row, column, change = std::move(change)] {
+        if (row >= 0 && row < grid->GetNumberRows() && column >= 0 && column < grid->GetNumberCols())
+            change();
+    });
 }
 
 void CGridOnUiThread::SetItemText(GridRowHandle row, int column, const wxString& text)
 {
-    m_channel.Send([&] {
-        if (HasCell(row, column))
-            m_grid->SetItemText(row, column, text);
+    // A copy of its own: the job's text is not shared with the UI thread.
+    ChangeCell(row, column, [grid = m_grid, row, column, text = wxString(text.wc_str())] {
+        grid->SetItemText(row, column, text);
     });
 }
 
 void CGridOnUiThread::SetItemValue(GridRowHandle row, int column, std::int32_t value)
 {
-    m_channel.Send([&] {
-        if (HasCell(row, column))
-            m_grid->SetItemText(row, column, wxString::Format("%d", static_cast<int>(value)));
+    ChangeCell(row, column, [grid = m_grid, row, column, value] {
+        grid->SetItemText(row, column, wxString::Format("%d", static_cast<int>(value)));
     });
 }
 
 void CGridOnUiThread::SetItemTextColour(GridRowHandle row, int column, RgbColour colour)
 {
-    m_channel.Send([&] {
-        if (HasCell(row, column))
-            m_grid->SetItemTextColour(row, column, wxColour(colour.red, colour.green, colour.blue));
+    ChangeCell(row, column, [grid = m_grid, row, column, colour] {
+        grid->SetItemTextColour(row, column, wxColour(colour.red, colour.green, colour.blue));
     });
 }
 
-void CProgressOnUiThread::SetPosition(int percent)
+void CProgressOnUiThread::ShowLatest()
 {
-    m_channel.Send([&] { m_bar->SetValue(std::clamp(percent, 0, m_bar->GetRange())); });
+    int percent = 0;
+    if (m_position.Take(percent))
+        m_bar->SetValue(std::clamp(percent, 0, m_bar->GetRange()));
 }
 
-void CStatusOnUiThread::SetText(const wxString& text)
+void CStatusOnUiThread::ShowLatest()
 {
-    m_channel.Send([&] { m_edit->ChangeValue(text); });
+    wxString text;
+    if (m_text.Take(text))
+        m_edit->ChangeValue(text);
 }
 
 void CReportDialogOnUiThread::PostReportDone()

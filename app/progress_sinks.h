@@ -1,13 +1,21 @@
-// The progress dialog's controls as the report job reaches them from its worker thread. Every
-// change is sent to the UI thread through the dialog's channel and carried out there while the
-// job waits, as the window manager does with a sent message; only the end of the folder loop is
-// posted. Once the channel is closed the calls are dropped.
+// The progress dialog's controls as the report job reaches them from its worker thread, through
+// the dialog's channel, whose calls the UI thread carries out in the order they were made.
+// Changes of the caption and the buttons are sent: the job waits until they are done, as the
+// window manager makes it wait for a sent message. The end of the folder loop is posted. The
+// grid's rows and cells are posted too, so the job never waits for the grid to paint. Once the
+// channel is closed the calls are dropped.
+//
+// The walk moves the progress bar up to a hundred times a folder and names every item in the
+// status line. Those two show only the latest value: the job leaves it for the UI thread, which
+// shows it on its next display tick (ShowLatest), so the walk neither waits nor floods the UI
+// thread with calls.
 #pragma once
 
 #include "platform/ui/ui_thread.h"
 #include "platform/ui/worker_sinks.h"
 
 #include <functional>
+#include <mutex>
 
 class wxButton;
 class wxGauge;
@@ -20,40 +28,76 @@ class ReportGrid;
 
 class CGridOnUiThread : public IGridSink {
 public:
-    CGridOnUiThread(ui::UiChannel& channel, ui::ReportGrid* grid) : m_channel(channel), m_grid(grid) {}
+    // Made on the UI thread once the grid has its columns; only the job adds rows after that.
+    CGridOnUiThread(ui::UiChannel& channel, ui::ReportGrid* grid);
 
-    int GetColumnCount() const override;
-    // -1 when the dialog is going away; later calls with it do nothing.
+    int GetColumnCount() const override { return m_columns; }
+    // The row's index is known at once: rows are appended in the order they are asked for.
     GridRowHandle AddRow(int columnCount) override;
     void SetItemText(GridRowHandle row, int column, const wxString& text) override;
     void SetItemValue(GridRowHandle row, int column, std::int32_t value) override;
     void SetItemTextColour(GridRowHandle row, int column, RgbColour colour) override;
 
 private:
-    bool HasCell(GridRowHandle row, int column) const;
+    // Runs change on the UI thread, once the cell exists.
+    void ChangeCell(GridRowHandle row, int column, std::function<void()> change);
 
     ui::UiChannel& m_channel;
     ui::ReportGrid* m_grid;
+    const int m_columns;
+    GridRowHandle m_nextRow;
+};
+
+// The latest of a stream of values, left by one thread and taken by another.
+template <class T>
+class CLatestValue {
+public:
+    void Set(const T& value)
+    {
+        std::lock_guard guard(m_lock);
+        m_value = value;
+        m_changed = true;
+    }
+    // False when nothing was set since the last take.
+    bool Take(T& value)
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_changed)
+            return false;
+        value = m_value;
+        m_changed = false;
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    T m_value{};
+    bool m_changed = false;
 };
 
 class CProgressOnUiThread : public IProgressSink {
 public:
-    CProgressOnUiThread(ui::UiChannel& channel, wxGauge* bar) : m_channel(channel), m_bar(bar) {}
-    void SetPosition(int percent) override;
+    explicit CProgressOnUiThread(wxGauge* bar) : m_bar(bar) {}
+    void SetPosition(int percent) override { m_position.Set(percent); }
+    // UI thread: shows the latest position, if a new one came.
+    void ShowLatest();
 
 private:
-    ui::UiChannel& m_channel;
     wxGauge* m_bar;
+    CLatestValue<int> m_position;
 };
 
 class CStatusOnUiThread : public IStatusSink {
 public:
-    CStatusOnUiThread(ui::UiChannel& channel, wxTextCtrl* edit) : m_channel(channel), m_edit(edit) {}
-    void SetText(const wxString& text) override;
+    explicit CStatusOnUiThread(wxTextCtrl* edit) : m_edit(edit) {}
+    // The text is copied for the UI thread, never shared with it.
+    void SetText(const wxString& text) override { m_text.Set(wxString(text.wc_str())); }
+    // UI thread: shows the latest text, if a new one came.
+    void ShowLatest();
 
 private:
-    ui::UiChannel& m_channel;
     wxTextCtrl* m_edit;
+    CLatestValue<wxString> m_text;
 };
 
 class CReportDialogOnUiThread : public IReportDialogSink {

@@ -245,6 +245,11 @@ TEST_F(ProgressDlgTest, StopAnsweredYesEndsTheFolderEarlyAndWritesNothing)
     CProgressDlg dlg(nullptr, app);
     Run(dlg, [&] {
         ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
+        // The bar and the status line follow the walk: it stands at the held item.
+        auto* bar = dlg.Control<wxGauge>(IDC_PROGRESS_BAR);
+        EXPECT_TRUE(PumpUntil([&] { return bar->GetValue() == kHoldAt * 100 / kBigItems; }))
+            << "the bar shows " << bar->GetValue();
+        EXPECT_TRUE(dlg.Control<wxTextCtrl>(IDC_STATUS_LINE)->GetValue().StartsWith("mail "));
         EXPECT_EQ(Label(dlg, IDC_STOP), "Stop");
         EXPECT_EQ(dlg.GetTitle(), "Collecting data...");
         EXPECT_FALSE(dlg.FindWindow(IDC_SAVE_REPORT)->IsEnabled());

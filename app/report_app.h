@@ -64,7 +64,9 @@ public:
 
     // The report job, on the report's worker thread: one grid row per selected folder of
     // m_taskInfo, a folder walk per opened folder, then the chosen writer unless stopped, and the
-    // outcome in the dialog's caption. dialog may be null (no caption, no controls to change).
+    // outcome in the dialog's caption. A folder that is not counted ends its row with the reason;
+    // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
+    // no controls to change).
     void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
                         IReportDialogSink* dialog, wxString path, bool bHtml);
     // Shows a folder record's figures and "Done" in its grid row.

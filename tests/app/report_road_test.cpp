@@ -1,29 +1,29 @@
-// The whole road of a report from the main dialog over the sample stores: every folder ticked,
-// "Generate Report", the format and the file, the progress dialog running the job on its worker
-// thread, the file written and handed to the desktop. The dialog's grid must say what the same
-// job says without windows.
+// The whole road of a report from the main dialog over the sample stores that the build writes,
+// read through the file backend: every folder ticked, "Generate Report", the format and the file,
+// the progress dialog running the job on its worker thread, the file written and handed to the
+// desktop. The dialog's grid must say what the same job says without windows.
 #include "app/progress_dlg.h"
 #include "app/report_app.h"
 #include "app/report_dlg.h"
-#include "app/report_format_dlg.h"
 #include "platform/com/class_registry.h"
 #include "platform/excel/excel_server.h"
+#include "platform/rdo/server.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/report_grid.h"
 #include "res/resource.h"
+#include "tests/app/dialog_expectations.h"
 #include "tests/app/report_job_fixture.h"
+#include "tests/rdo/scoped_env.h"
 #include "tests/support/gui_actions.h"
-#include "tests/support/memory_backend.h"
 #include "tests/support/modal_expect.h"
 #include "tests/support/recorded_opens.h"
 #include "tests/support/sample_stores.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/filedlg.h>
-
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,42 +31,6 @@
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// The report-format dialog answered with HTML (or Excel) and OK.
-class ChooseFormat : public wxExpectModalBase<CReportFormatDlg, ChooseFormat> {
-public:
-    explicit ChooseFormat(bool html) : m_html(html) {}
-
-protected:
-    int OnInvoked(CReportFormatDlg* dlg) const override
-    {
-        ui::SetRadioIndex(dlg, IDC_FORMAT_EXCEL, m_html ? 1 : 0);
-        PressButton(dlg->FindWindow(ui::IDOK));
-        return dlg->GetReturnCode();
-    }
-    wxString GetDefaultDescription() const override { return "report format"; }
-
-private:
-    bool m_html;
-};
-
-// The save dialog answered with a file path.
-class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {
-public:
-    explicit ChooseFile(const std::string& path) : m_path(wxString::FromUTF8(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dlg) const override
-    {
-        dlg->SetPath(m_path);
-        PumpUntil([&] { return dlg->GetPath() == m_path; }, std::chrono::seconds(5));
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "save dialog"; }
-
-private:
-    wxString m_path;
-};
 
 // The progress dialog, watched until its job has ended and then closed with Finish.
 class WatchProgress : public wxExpectModalBase<CProgressDlg, WatchProgress> {
@@ -95,11 +59,10 @@ private:
     std::string& m_caption;
 };
 
-std::vector<model::StoreModel> SampleStores()
-{
-    const auto now = model::FileTime::FromTimePoint(std::chrono::system_clock::now());
-    return {model::SampleMailbox(now), model::SampleArchive(now)};
-}
+const std::string kSampleDir = PEL_SAMPLE_STORES_DIR;
+const wxString kHtmlFilter = "Html Files (*.html)|*.html";
+const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
+                              "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
 
 // Items of every folder of the models, by display path.
 void CountItems(const model::FolderModel& folder, const std::string& path, std::map<std::string, size_t>& counts)
@@ -113,8 +76,15 @@ void CountItems(const model::FolderModel& folder, const std::string& path, std::
 
 class ReportRoadTest : public ::testing::TestWithParam<bool> {
 protected:
-    ReportRoadTest() : server(SampleStores()) { RegisterSpreadsheetServer(); }
-    ~ReportRoadTest() override { RevokeAutomationClass(L"Excel.Application"); }
+    void SetUp() override
+    {
+        const std::string mailbox = kSampleDir + "/mailbox.pst", archive = kSampleDir + "/archive.pst";
+        if (!std::ifstream(mailbox) || !std::ifstream(archive))
+            GTEST_SKIP() << "no sample stores in " << kSampleDir << " (the build writes them)";
+        std::ofstream(profile) << mailbox << "\n" << archive << "\n";
+        RegisterSpreadsheetServer();
+    }
+    void TearDown() override { RevokeAutomationClass(L"Excel.Application"); }
 
     // The rows the same job gives without windows, with the settings the main dialog wrote.
     Rows HeadlessRows()
@@ -134,9 +104,11 @@ protected:
     }
 
     ScopedOleInit ole;
-    MemoryServer server;
-    ScopedAutomationClass redemption{L"Redemption.RDOSession", server};
     TempDir dir;
+    std::string profile = dir.File("profile");
+    ScopedEnv env{"PELMARINE_PROFILE", profile.c_str()};
+    ScopedAutomationClass redemption{L"Redemption.RDOSession",
+                                     [] { return rdo::NewSessionObject(rdo::OpenProfileSession); }};
     RecordedOpens opened;
 };
 
@@ -151,12 +123,15 @@ TEST_P(ReportRoadTest, EveryTickedFolderIsCountedAndTheReportIsWrittenAndOpened)
     Rows rows;
     std::string caption;
     const std::string chosen = dir.File(html ? "road.html" : "road");
-    wxTEST_DIALOG(PressButton(main.FindWindow(ui::IDOK)), ChooseFormat(html), ChooseFile(chosen),
+    wxTEST_DIALOG(PressButton(main.FindWindow(ui::IDOK)), ExpectFormat(html ? 1 : 0),
+                  ExpectSaveDialog(html ? kHtmlFilter : kExcelFilter, wxString::FromUTF8(chosen)),
                   WatchProgress(rows, caption));
 
     EXPECT_EQ(caption, "Process completed successfully");
+    // The item counts do not depend on the moment the stores were written.
+    const auto now = model::FileTime::FromTimePoint(std::chrono::system_clock::now());
     std::map<std::string, size_t> counts;
-    for (const model::StoreModel& store : server.Stores())
+    for (const model::StoreModel& store : {model::SampleMailbox(now), model::SampleArchive(now)})
         CountItems(store.root, store.displayName + "\\", counts);
     ASSERT_GE(counts.size(), 10u) << "the sample stores have many folders";
     ASSERT_EQ(rows.size(), counts.size()) << "one row per folder of the stores";

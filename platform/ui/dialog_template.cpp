@@ -177,6 +177,37 @@ wxWindow* CreateStandardControl(wxWindow* parent, const ControlSpec& spec)
     return nullptr;
 }
 
+std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const ControlFactory& create)
+{
+    std::vector<wxWindow*> controls;
+    controls.reserve(specs.size());
+    for (const ControlSpec& spec : specs)
+        controls.push_back(create(spec));
+    return controls;
+}
+
+void PlaceControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls,
+                   const DialogUnits& units)
+{
+    for (std::size_t i = 0; i < specs.size() && i < controls.size(); ++i) {
+        const ControlSpec& spec = specs[i];
+        wxWindow* control = controls[i];
+        if (!control)
+            continue;
+        wxRect rect = units.ToPixels(spec.rect);
+        if (spec.kind == Kind::DropList)
+            rect.height = control->GetBestSize().y; // the template's height is the open list's
+        control->SetSize(rect);
+        if (spec.image)
+            if (auto* picture = dynamic_cast<wxStaticBitmap*>(control))
+                picture->SetBitmap(spec.image(rect.GetSize()));
+        if (Has(spec.style, Style::Disabled))
+            control->Disable();
+        if (Has(spec.style, Style::Hidden))
+            control->Hide();
+    }
+}
+
 namespace {
 
 // The radio buttons of the group that starts at firstId, in creation order.

@@ -1,5 +1,7 @@
 #include "res/artwork.h"
 
+#include "res/painting.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -12,27 +14,6 @@
 namespace res {
 
 namespace {
-
-const wxColour kDeepBlue(31, 78, 140);
-const wxColour kSkyBlue(86, 140, 206);
-const wxColour kPaper(250, 250, 247);
-
-
-// A transparent bitmap of the given size, drawn on by a graphics context.
-template <class Draw>
-wxBitmap Paint(const wxSize& size, Draw draw)
-{
-    const wxSize s(std::max(size.x, 1), std::max(size.y, 1));
-    wxImage image(s);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), s.x * s.y, 0);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (gc)
-            draw(*gc, s);
-    } // the context writes back into the image when it goes
-    return wxBitmap(image);
-}
 
 // An envelope with three bars of a chart before it: mail and its statistics.
 void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, double h)

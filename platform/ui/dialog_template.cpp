@@ -113,7 +113,8 @@ long WxStyleFor(const ControlSpec& spec)
     case Kind::DatePicker:
         return style | wxDP_DROPDOWN | wxDP_SHOWCENTURY;
     case Kind::Edit:
-        return style | (Has(s, Style::ReadOnly) ? wxTE_READONLY : 0);
+        return style | (Has(s, Style::ReadOnly) ? wxTE_READONLY : 0) |
+               (Has(s, Style::MultiLine) ? wxTE_MULTILINE | wxTE_DONTWRAP | wxVSCROLL : 0);
     case Kind::Progress:
         return style | wxGA_HORIZONTAL | wxGA_SMOOTH;
     case Kind::DropList:

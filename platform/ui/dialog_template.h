@@ -48,6 +48,7 @@ enum class Style : std::uint32_t {
     Centre = 1u << 5,     // centred text
     SingleSel = 1u << 6,  // list view: one row at a time
     CheckBoxes = 1u << 7, // tree view: a check box before every item
+    MultiLine = 1u << 8,  // edit: several lines with a vertical scroll bar, lines not wrapped
 };
 
 constexpr Style operator|(Style a, Style b)

@@ -4,6 +4,8 @@
 
 #include "platform/ui/property_sheet.h"
 
+wxIMPLEMENT_ABSTRACT_CLASS(ui::PropertyPage, wxEvtHandler);
+
 namespace ui {
 
 PropertyPage::PropertyPage(const DialogTemplate& tpl) : m_template(tpl) {}
@@ -14,6 +16,12 @@ PropertyPage::~PropertyPage()
         m_sheet->RemovePage(this);
     if (m_window)
         m_window->Destroy();
+}
+
+void PropertyPage::PostWizardButtons(unsigned flags)
+{
+    if (m_sheet)
+        m_sheet->PostWizardButtons(flags);
 }
 
 void PropertyPage::SetModified(bool changed)

@@ -25,6 +25,8 @@ inline constexpr int kDefaultPage = 0; // the next (or previous) page of the she
 inline constexpr int kStayOnPage = -1; // refused: the page stays
 
 class PropertyPage : public wxEvtHandler {
+    wxDECLARE_ABSTRACT_CLASS(PropertyPage);
+
 public:
     explicit PropertyPage(const DialogTemplate& tpl);
     // Leaves its sheet and destroys the page's window if the sheet has not done so yet.
@@ -45,6 +47,9 @@ public:
     {
         return m_window ? dynamic_cast<T*>(m_window->FindWindow(id)) : nullptr;
     }
+
+    // Posts PSM_SETWIZBUTTONS with these PSWIZB_* flags to the sheet.
+    void PostWizardButtons(unsigned flags);
 
     // CPropertyPage::SetModified: a changed page enables a tabbed sheet's Apply button.
     void SetModified(bool changed = true);

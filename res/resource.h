@@ -27,6 +27,27 @@ inline constexpr int IDC_LINK_SUPPORT = 1046;
 inline constexpr int IDC_ABOUT_INFO = 1049;
 inline constexpr int IDC_LINK_EXTRA = 1050;
 
+// Main report dialog
+inline constexpr int IDD_REPORT = 202;
+inline constexpr int IDI_MAIN = 128;
+inline constexpr int IDB_FOLDER_IMAGES = 142; // with icons 143 and 144: the thirteen tree images
+inline constexpr int IDB_REPORT_BANNER = 204;
+inline constexpr int IDI_SELECT_ALL = 183;
+inline constexpr int IDI_UNSELECT_ALL = 185;
+inline constexpr int IDI_ADD_RANGE = 194;
+inline constexpr int IDI_REMOVE_RANGE = 179;
+inline constexpr int IDC_DATE_LIST = 1003;
+inline constexpr int IDC_ADD_RANGE = 1004;
+inline constexpr int IDC_REMOVE_RANGE = 1005;
+inline constexpr int IDC_SELECT_ALL = 1006;
+inline constexpr int IDC_UNSELECT_ALL = 1007;
+inline constexpr int IDC_FOLDER_TREE = 1012;
+inline constexpr int IDC_PREDEFINED_PERIOD = 1014;
+inline constexpr int IDC_MANUAL_PERIOD = 1015;
+inline constexpr int IDC_PERIOD_COMBO = 1033;
+inline constexpr int IDC_SELECTED_LIST = 1053;
+inline constexpr int IDC_ABOUT = 1054;
+
 // Task creation wizard: the page templates and their banners
 inline constexpr int IDD_WIZARD_SEARCH_MODE = 149;
 inline constexpr int IDD_WIZARD_TASK_NAME = 129;

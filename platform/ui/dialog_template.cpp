@@ -18,6 +18,7 @@
 
 #include "platform/ui/check_tree.h"
 #include "platform/ui/hyperlink_static.h"
+#include "platform/ui/kit_controls.h"
 
 namespace ui {
 
@@ -182,8 +183,16 @@ std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const 
 {
     std::vector<wxWindow*> controls;
     controls.reserve(specs.size());
-    for (const ControlSpec& spec : specs)
-        controls.push_back(create(spec));
+    for (const ControlSpec& spec : specs) {
+        wxWindow* control = create(spec);
+        // A button's icon is set before the layout is fitted, so that the label gets room
+        // beside it.
+        if (auto* button = wxDynamicCast(control, wxButton); button && spec.image)
+            SetButtonImage(button, spec.image(wxSize(16, 16)));
+        if (control && spec.tooltip)
+            control->SetToolTip(wxString::FromUTF8(spec.tooltip));
+        controls.push_back(control);
+    }
     return controls;
 }
 

@@ -68,7 +68,8 @@ struct DluRect {
     int h = 0;
 };
 
-// Draws a picture control's image at the size the control gets.
+// Draws an image at the size asked for: a picture control's at the control's size, a
+// button's at 16 x 16.
 using ImageFn = wxBitmap (*)(const wxSize& size);
 
 struct ControlSpec {
@@ -78,7 +79,8 @@ struct ControlSpec {
     DluRect rect;
     Style style = Style::None;
     std::span<const char* const> items = {}; // initial items of a combo box
-    ImageFn image = nullptr;                 // picture controls
+    ImageFn image = nullptr;                 // picture controls; a button's 16 x 16 icon
+    const char* tooltip = nullptr;           // UTF-8
 };
 
 enum class DialogStyle : std::uint32_t {

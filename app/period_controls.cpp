@@ -16,6 +16,18 @@ constexpr const char* kDateFormat = "%Y-%m-%d";
 
 } // namespace
 
+CPeriodControls::Controls CPeriodControls::Find(wxWindow* parent, const ControlIds& ids)
+{
+    Controls controls;
+    controls.predefined = wxDynamicCast(parent->FindWindow(ids.predefined), wxRadioButton);
+    controls.manual = wxDynamicCast(parent->FindWindow(ids.manual), wxRadioButton);
+    controls.periods = wxDynamicCast(parent->FindWindow(ids.periods), wxChoice);
+    controls.dateList = wxDynamicCast(parent->FindWindow(ids.dateList), wxListCtrl);
+    controls.add = wxDynamicCast(parent->FindWindow(ids.add), wxButton);
+    controls.remove = wxDynamicCast(parent->FindWindow(ids.remove), wxButton);
+    return controls;
+}
+
 CPeriodControls::CPeriodControls(const Controls& controls, int columnWidth) : m_controls(controls)
 {
     EnableMode(false);

@@ -60,18 +60,6 @@ void DrawFolder(wxGraphicsContext& gc)
     gc.DrawRectangle(1.5, 4.5, 13, 9);
 }
 
-void DrawEnvelope(wxGraphicsContext& gc, double x, double y, double w, double h)
-{
-    gc.SetPen(wxPen(kDeepBlue, 1));
-    gc.SetBrush(wxBrush(kPaper));
-    gc.DrawRectangle(x, y, w, h);
-    wxGraphicsPath flap = gc.CreatePath();
-    flap.MoveToPoint(x, y);
-    flap.AddLineToPoint(x + w / 2, y + h * 0.6);
-    flap.AddLineToPoint(x + w, y);
-    gc.StrokePath(flap);
-}
-
 // A sheet with a coloured band at its top: a calendar page, a card, a clipboard.
 void DrawSheet(wxGraphicsContext& gc, const wxColour& band)
 {
@@ -159,15 +147,6 @@ void DrawFolderImage(wxGraphicsContext& gc, int index)
         DrawFolder(gc);
         break;
     }
-}
-
-template <class Draw>
-wxBitmap PaintIcon(const wxSize& size, Draw draw)
-{
-    return Paint(size, [&draw](wxGraphicsContext& gc, const wxSize& s) {
-        gc.Scale(s.x / 16.0, s.y / 16.0);
-        draw(gc);
-    });
 }
 
 void DrawBanner(wxGraphicsContext& gc, const wxSize& s)

@@ -6,9 +6,11 @@
 #include <memory>
 
 #include <wx/bitmap.h>
+#include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/pen.h>
 
 namespace res {
 
@@ -30,6 +32,30 @@ wxBitmap Paint(const wxSize& size, Draw draw)
             draw(*gc, s);
     } // the context writes back into the image when it goes
     return wxBitmap(image);
+}
+
+// A closed letter: its body and the flap's two edges.
+inline void DrawEnvelope(wxGraphicsContext& gc, double x, double y, double w, double h,
+                         const wxColour& fill = kPaper, double penWidth = 1)
+{
+    gc.SetPen(wxPen(kDeepBlue, penWidth));
+    gc.SetBrush(wxBrush(fill));
+    gc.DrawRectangle(x, y, w, h);
+    wxGraphicsPath flap = gc.CreatePath();
+    flap.MoveToPoint(x, y);
+    flap.AddLineToPoint(x + w / 2, y + h * 0.6);
+    flap.AddLineToPoint(x + w, y);
+    gc.StrokePath(flap);
+}
+
+// An icon drawn on a 16 x 16 grid and scaled to the size asked for.
+template <class Draw>
+wxBitmap PaintIcon(const wxSize& size, Draw draw)
+{
+    return Paint(size, [&draw](wxGraphicsContext& gc, const wxSize& s) {
+        gc.Scale(s.x / 16.0, s.y / 16.0);
+        draw(gc);
+    });
 }
 
 } // namespace res

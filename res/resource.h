@@ -69,6 +69,17 @@ inline constexpr int IDC_ADVANCE_MODE = 1015;
 // Task-name page
 inline constexpr int IDC_TASK_NAME = 1002;
 inline constexpr int IDC_TASK_DESCRIPTION = 1011;
+// Folder page (tree, Select All and Unselect All as in the main dialog)
+inline constexpr int IDC_FOLDER_LIST = 1001;
+inline constexpr int IDC_MOVE_UP = 1003;
+inline constexpr int IDC_MOVE_DOWN = 1004;
+inline constexpr int IDC_REMOVE_FOLDER = 1005;
+inline constexpr int IDI_MOVE_UP = 180;
+inline constexpr int IDI_MOVE_DOWN = 178;
+// Period page (radio buttons and period list as in the main dialog)
+inline constexpr int IDC_WIZARD_DATE_LIST = 1001;
+inline constexpr int IDC_WIZARD_ADD_RANGE = 1003;
+inline constexpr int IDC_WIZARD_REMOVE_RANGE = 1004;
 // Duplicate-action page: the six actions in code order, their folder edits, the sub-folder box
 inline constexpr int IDC_ACTION_DELETE = 1014;
 inline constexpr int IDC_ACTION_MARK_EXPIRE = 1015;

@@ -15,18 +15,9 @@ void DrawTwinLetters(wxGraphicsContext& gc, double x, double y, double side)
 {
     const double w = side * 0.62;
     const double h = side * 0.42;
-    for (int i = 0; i < 2; ++i) {
-        const double lx = x + i * side * 0.16;
-        const double ly = y + side * 0.12 + i * side * 0.16;
-        gc.SetPen(wxPen(kDeepBlue, std::max(1.0, side / 40)));
-        gc.SetBrush(wxBrush(i == 0 ? wxColour(226, 234, 246) : kPaper));
-        gc.DrawRectangle(lx, ly, w, h);
-        wxGraphicsPath flap = gc.CreatePath();
-        flap.MoveToPoint(lx, ly);
-        flap.AddLineToPoint(lx + w / 2, ly + h * 0.55);
-        flap.AddLineToPoint(lx + w, ly);
-        gc.StrokePath(flap);
-    }
+    for (int i = 0; i < 2; ++i)
+        DrawEnvelope(gc, x + i * side * 0.16, y + side * 0.12 + i * side * 0.16, w, h,
+                     i == 0 ? wxColour(226, 234, 246) : kPaper, std::max(1.0, side / 40));
     const double r = side * 0.18;
     const double cx = x + side * 0.70;
     const double cy = y + side * 0.56;
@@ -49,16 +40,48 @@ wxBitmap DrawBanner(const wxSize& size, const BannerText& text)
         const double side = s.y * 0.9;
         DrawTwinLetters(gc, s.x - side * 1.15, s.y * 0.05, side);
 
+        // The texts keep clear of the picture: a line too long for the room left gets a
+        // smaller font.
         const double left = s.y * 0.3;
-        const wxFont heading(wxFontInfo(std::max(8.0, s.y * 0.22)).Bold().Family(wxFONTFAMILY_SWISS));
-        gc.SetFont(heading, kDeepBlue);
-        double tw = 0, th = 0;
-        gc.GetTextExtent(text.heading, &tw, &th);
-        gc.DrawText(wxString::FromUTF8(text.heading), left, s.y * 0.14);
-        const wxFont line(wxFontInfo(std::max(7.0, s.y * 0.14)).Family(wxFONTFAMILY_SWISS));
-        gc.SetFont(line, wxColour(60, 60, 60));
-        gc.DrawText(wxString::FromUTF8(text.instruction), left * 2, s.y * 0.14 + th * 1.25);
+        const double room = s.x - side * 1.2;
+        const auto fit = [&gc, room](const wxString& line, double x, double height, bool bold) {
+            for (;; height *= 0.92) {
+                wxFontInfo info(std::max(6.0, height));
+                info.Family(wxFONTFAMILY_SWISS).Bold(bold);
+                gc.SetFont(wxFont(info), bold ? kDeepBlue : wxColour(60, 60, 60));
+                double w = 0, h = 0;
+                gc.GetTextExtent(line, &w, &h);
+                if (x + w <= room || height <= 6.0)
+                    return h;
+            }
+        };
+        const wxString heading = wxString::FromUTF8(text.heading);
+        const double headingHeight = fit(heading, left, s.y * 0.22, true);
+        gc.DrawText(heading, left, s.y * 0.14);
+        const wxString instruction = wxString::FromUTF8(text.instruction);
+        fit(instruction, left * 2, s.y * 0.14, false);
+        gc.DrawText(instruction, left * 2, s.y * 0.14 + headingHeight * 1.25);
     });
+}
+
+// A blue arrow pointing up or down.
+void DrawArrow(wxGraphicsContext& gc, bool up)
+{
+    wxGraphicsPath arrow = gc.CreatePath();
+    const double tip = up ? 1.5 : 14.5;
+    const double base = up ? 8.5 : 7.5;
+    const double tail = up ? 14.5 : 1.5;
+    arrow.MoveToPoint(8, tip);
+    arrow.AddLineToPoint(14.5, base);
+    arrow.AddLineToPoint(10.5, base);
+    arrow.AddLineToPoint(10.5, tail);
+    arrow.AddLineToPoint(5.5, tail);
+    arrow.AddLineToPoint(5.5, base);
+    arrow.AddLineToPoint(1.5, base);
+    arrow.CloseSubpath();
+    gc.SetPen(wxPen(kDeepBlue, 1));
+    gc.SetBrush(wxBrush(kSkyBlue));
+    gc.DrawPath(arrow);
 }
 
 // A strip of images side by side on magenta, the colour that marks transparency.
@@ -123,6 +146,16 @@ template wxBitmap DrawWizardBanner<WizardBanner::Period>(const wxSize&);
 template wxBitmap DrawWizardBanner<WizardBanner::Action>(const wxSize&);
 template wxBitmap DrawWizardBanner<WizardBanner::Criteria>(const wxSize&);
 template wxBitmap DrawWizardBanner<WizardBanner::Summary>(const wxSize&);
+
+wxBitmap MoveUpIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawArrow(gc, true); });
+}
+
+wxBitmap MoveDownIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawArrow(gc, false); });
+}
 
 wxBitmap SampleCellImages()
 {

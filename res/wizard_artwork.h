@@ -20,6 +20,10 @@ BannerText WizardBannerText(WizardBanner banner);
 template <WizardBanner banner>
 wxBitmap DrawWizardBanner(const wxSize& size);
 
+// Icons 180 and 178: the folder page's Up and Down.
+wxBitmap MoveUpIcon(const wxSize& size);
+wxBitmap MoveDownIcon(const wxSize& size);
+
 // Bitmap 150: the sample grid's 16 x 16 cell images, and bitmap 152: its header images, 12
 // pixels wide. Both are strips with magenta (255, 0, 255) where they are transparent.
 inline constexpr int kSampleCellImageSize = 16;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/ui/dialog_template.h"
+#include "res/artwork.h"
+#include "res/dialogs.h"
 #include "res/resource.h"
 #include "res/wizard_artwork.h"
 
@@ -50,6 +52,35 @@ inline constexpr ControlSpec kTaskNameControls[] = {
 };
 static_assert(ui::HasUniqueIds(kTaskNameControls));
 inline constexpr ui::DialogTemplate kTaskNameTemplate = WizardPage(IDD_WIZARD_TASK_NAME, kTaskNameControls);
+
+// Template 130: the folders, ticked in the tree and ordered in the list. Remove is never shown.
+inline constexpr ControlSpec kFoldersControls[] = {
+    {IDC_FOLDER_TREE, Kind::Tree, "", {7, 77, 184, 130}, Style::Border | Style::CheckBoxes},
+    kWizardBanner<WizardBanner::Folders>,
+    {IDC_FOLDER_LIST, Kind::ListView, "", {195, 76, 238, 131}, Style::Border | Style::SingleSel},
+    {IDC_MOVE_UP, Kind::Button, "U&p", {195, 59, 50, 14}, Style::None, {}, &MoveUpIcon},
+    {IDC_MOVE_DOWN, Kind::Button, "&Down", {253, 59, 50, 14}, Style::None, {}, &MoveDownIcon},
+    {IDC_REMOVE_FOLDER, Kind::Button, "&Remove", {311, 59, 50, 14}, Style::Hidden},
+    {IDC_SELECT_ALL, Kind::Button, "&Select All", {7, 59, 50, 14}, Style::None, {}, &SelectAllIcon},
+    {IDC_UNSELECT_ALL, Kind::Button, "&Unselect All", {65, 59, 69, 14}, Style::None, {}, &UnselectAllIcon},
+};
+static_assert(ui::HasUniqueIds(kFoldersControls));
+inline constexpr ui::DialogTemplate kFoldersTemplate = WizardPage(IDD_WIZARD_FOLDERS, kFoldersControls);
+
+// Template 131: a predefined period or explicit date ranges.
+inline constexpr ControlSpec kPeriodControls[] = {
+    kWizardBanner<WizardBanner::Period>,
+    {IDC_PREDEFINED_PERIOD, Kind::Radio, "Select predefined period", {30, 57, 93, 10}, Style::Group},
+    {IDC_MANUAL_PERIOD, Kind::Radio, "Specify Time period manually", {30, 97, 107, 10}},
+    {IDC_PERIOD_COMBO, Kind::DropList, "", {64, 72, 316, 102}, Style::None, kPeriodItems},
+    {IDC_WIZARD_DATE_LIST, Kind::ListView, "", {15, 121, 408, 86}, Style::Border},
+    {IDC_WIZARD_ADD_RANGE, Kind::Button, "&Add", {292, 102, 50, 14}, Style::None, {}, &AddRangeIcon,
+     "Add date range"},
+    {IDC_WIZARD_REMOVE_RANGE, Kind::Button, "&Remove", {351, 102, 50, 14}, Style::None, {}, &RemoveRangeIcon,
+     "Remove date range"},
+};
+static_assert(ui::HasUniqueIds(kPeriodControls));
+inline constexpr ui::DialogTemplate kPeriodTemplate = WizardPage(IDD_WIZARD_PERIOD, kPeriodControls);
 
 // Template 132: what is done with the duplicates. The sub-folder box is never shown.
 inline constexpr ControlSpec kActionControls[] = {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
@@ -124,7 +125,16 @@ void PropertySheet::BuildFrame()
         pageSize.IncTo(page->GetWindow()->GetMinSize());
         m_book->AddPage(page->GetWindow(), wxString::FromUTF8(page->Template().caption));
     }
-    m_book->SetMinSize(m_book->CalcSizeFromPage(pageSize));
+    wxSize bookSize = m_book->CalcSizeFromPage(pageSize);
+    if (!m_wizard) {
+        // Tabs come in one row here, not wrapped: the sheet grows until every tab shows, as far
+        // as the screen allows.
+        int tabs = 2 * GetCharHeight();
+        for (PropertyPage* page : m_pages)
+            tabs += m_book->GetTextExtent(wxString::FromUTF8(page->Template().caption)).x + 2 * GetCharHeight();
+        bookSize.x = std::max(bookSize.x, std::min(tabs, wxGetDisplaySize().x * 9 / 10));
+    }
+    m_book->SetMinSize(bookSize);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     const int margin = m_units.ToPixels(kMargin, kMargin).x;

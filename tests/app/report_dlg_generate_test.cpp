@@ -12,35 +12,10 @@
 #include "app/period_controls.h"
 #include "app/report_format_dlg.h"
 #include "platform/shell/shell.h"
+#include "tests/app/expect_date_range.h"
 #include "tests/app/report_dlg_fixture.h"
 #include "tests/support/modal_expect.h"
 #include "tests/support/tree_actions.h"
-
-// The date-range dialog, given two dates and OK pressed on it (or Cancel).
-class ExpectDateRange : public wxExpectModalBase<CDateRangeDlg, ExpectDateRange> {
-public:
-    ExpectDateRange(const char* start, const char* end, int button = ui::IDOK)
-        : m_start(start), m_end(end), m_button(button)
-    {
-    }
-
-protected:
-    int OnInvoked(CDateRangeDlg* dlg) const override
-    {
-        wxDateTime start, end;
-        start.ParseISODate(m_start);
-        end.ParseISODate(m_end);
-        dlg->Control<wxDatePickerCtrl>(IDC_START_DATE)->SetValue(start);
-        dlg->Control<wxDatePickerCtrl>(IDC_END_DATE)->SetValue(end);
-        PressButton(dlg->FindWindow(m_button));
-        return dlg->GetReturnCode();
-    }
-    wxString GetDefaultDescription() const override { return "date range " + m_start + " .. " + m_end; }
-
-private:
-    wxString m_start, m_end;
-    int m_button;
-};
 
 // The report-format dialog answered with a format (0 Excel, 1 HTML) and OK, or cancelled.
 class ExpectFormat : public wxExpectModalBase<CReportFormatDlg, ExpectFormat> {
@@ -123,11 +98,6 @@ namespace {
 const wxString kHtmlFilter = "Html Files (*.html)|*.html";
 const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
                               "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
-
-std::vector<std::string> Strings(const wxArrayString& texts)
-{
-    return std::vector<std::string>(texts.begin(), texts.end());
-}
 
 class ReportDlgPeriodTest : public ReportDlgTest {
 protected:

@@ -239,8 +239,8 @@ TEST(WizardClasses, EachPageIsMadeByItsClassNameFromItsTemplate)
         int templateId;
     };
     const Case cases[] = {
-        {"CDlgWizard0Page", 149}, {"CDlgWizard1Page", 129}, {"CDlgWizard4Page", 132},
-        {"CDlgWizard5Page", 133}, {"CDlgWizard6Page", 145},
+        {"CDlgWizard0Page", 149}, {"CDlgWizard1Page", 129}, {"CDlgWizard2Page", 130}, {"CDlgWizard3Page", 131},
+        {"CDlgWizard4Page", 132}, {"CDlgWizard5Page", 133}, {"CDlgWizard6Page", 145},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);

@@ -19,12 +19,12 @@ constexpr const char* kDateFormat = "%Y-%m-%d";
 CPeriodControls::Controls CPeriodControls::Find(wxWindow* parent, const ControlIds& ids)
 {
     Controls controls;
-    controls.predefined = wxDynamicCast(parent->FindWindow(ids.predefined), wxRadioButton);
-    controls.manual = wxDynamicCast(parent->FindWindow(ids.manual), wxRadioButton);
-    controls.periods = wxDynamicCast(parent->FindWindow(ids.periods), wxChoice);
-    controls.dateList = wxDynamicCast(parent->FindWindow(ids.dateList), wxListCtrl);
-    controls.add = wxDynamicCast(parent->FindWindow(ids.add), wxButton);
-    controls.remove = wxDynamicCast(parent->FindWindow(ids.remove), wxButton);
+    controls.predefined = dynamic_cast<wxRadioButton*>(parent->FindWindow(ids.predefined));
+    controls.manual = dynamic_cast<wxRadioButton*>(parent->FindWindow(ids.manual));
+    controls.periods = dynamic_cast<wxChoice*>(parent->FindWindow(ids.periods));
+    controls.dateList = dynamic_cast<wxListCtrl*>(parent->FindWindow(ids.dateList));
+    controls.add = dynamic_cast<wxButton*>(parent->FindWindow(ids.add));
+    controls.remove = dynamic_cast<wxButton*>(parent->FindWindow(ids.remove));
     return controls;
 }
 

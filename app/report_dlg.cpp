@@ -94,7 +94,7 @@ void CReportDlg::OnInitDialog()
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { OnBannerMouse(event, event.GetPosition()); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnBannerMouse(event, event.GetPosition()); });
     for (wxWindow* child : GetChildren()) {
-        if (!wxDynamicCast(child, wxStaticBitmap))
+        if (!dynamic_cast<wxStaticBitmap*>(child))
             continue;
         auto relay = [this, child](wxMouseEvent& event) {
             OnBannerMouse(event, child->GetPosition() + event.GetPosition());

@@ -187,7 +187,7 @@ std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const 
         wxWindow* control = create(spec);
         // A button's icon is set before the layout is fitted, so that the label gets room
         // beside it.
-        if (auto* button = wxDynamicCast(control, wxButton); button && spec.image)
+        if (auto* button = dynamic_cast<wxButton*>(control); button && spec.image)
             SetButtonImage(button, spec.image(wxSize(16, 16)));
         if (control && spec.tooltip)
             control->SetToolTip(wxString::FromUTF8(spec.tooltip));
@@ -226,7 +226,7 @@ std::vector<wxRadioButton*> RadioGroup(wxWindow* parent, int firstId)
     std::vector<wxRadioButton*> group;
     bool inGroup = false;
     for (wxWindow* child : parent->GetChildren()) {
-        auto* radio = wxDynamicCast(child, wxRadioButton);
+        auto* radio = dynamic_cast<wxRadioButton*>(child);
         if (!inGroup) {
             inGroup = radio && child->GetId() == firstId;
             if (inGroup)

@@ -1,16 +1,14 @@
 #include "platform/ui/property_sheet.h"
 
-#include "platform/ui/kit_dialog.h"
-
 #include <algorithm>
 
 #include <wx/button.h>
-#include <wx/display.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+
+#include "platform/ui/kit_dialog.h"
 
 namespace ui {
 
@@ -31,7 +29,7 @@ constexpr int kMargin = 7;
 } // namespace
 
 PropertySheet::PropertySheet(wxWindow* parent, const wxString& caption)
-    : m_caption(caption), m_units(CreateFrame(this, parent, caption))
+    : m_units(CreateFrame(this, parent, caption))
 {
     Bind(wxEVT_BUTTON, &PropertySheet::OnButton, this);
     Bind(wxEVT_CHAR_HOOK, &PropertySheet::OnCharHook, this);
@@ -177,7 +175,7 @@ void PropertySheet::AddButton(wxSizer* row, int id, const wxString& label)
 
 wxButton* PropertySheet::GetButton(int id) const
 {
-    return wxDynamicCast(FindWindow(id), wxButton);
+    return dynamic_cast<wxButton*>(FindWindow(id));
 }
 
 bool PropertySheet::ActivatePage(int index)

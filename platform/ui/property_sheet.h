@@ -146,7 +146,6 @@ private:
     void OnTabChanging(wxBookCtrlEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
 
-    wxString m_caption;
     std::vector<PropertyPage*> m_pages;
     wxBookCtrlBase* m_book = nullptr;
     DialogUnits m_units;

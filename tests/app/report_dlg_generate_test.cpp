@@ -362,7 +362,7 @@ TEST_F(ReportDlgTest, TheBannerStripShowsTheHandAndOpensTheProductPage)
     ShowExpanded();
     wxWindow* banner = nullptr;
     for (wxWindow* child : dlg->GetChildren())
-        if (child->GetPosition() == wxPoint(0, 0) && wxDynamicCast(child, wxStaticBitmap))
+        if (child->GetPosition() == wxPoint(0, 0) && dynamic_cast<wxStaticBitmap*>(child))
             banner = child;
     ASSERT_NE(banner, nullptr);
     // The banner is a picture on the dialog: whichever of the two the pointer events reach

@@ -109,13 +109,13 @@ inline void Click(ui::PropertyPage& page, int id)
     wxWindow* control = page.GetWindow()->FindWindow(id);
     ASSERT_NE(control, nullptr) << "no control " << id;
     ASSERT_TRUE(control->IsEnabled()) << "control " << id << " is disabled";
-    if (auto* radio = wxDynamicCast(control, wxRadioButton)) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
         radio->SetValue(true);
         wxCommandEvent event(wxEVT_RADIOBUTTON, id);
         event.SetEventObject(radio);
         event.SetInt(1);
         radio->ProcessWindowEvent(event);
-    } else if (auto* box = wxDynamicCast(control, wxCheckBox)) {
+    } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
         box->SetValue(!box->GetValue());
         wxCommandEvent event(wxEVT_CHECKBOX, id);
         event.SetEventObject(box);

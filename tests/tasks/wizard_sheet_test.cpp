@@ -284,7 +284,7 @@ TEST_F(SampleWindows, OutputBarHasThreeListsOnTabsThatFillIt)
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(tabs->GetPageText(i), wxString::Format("Output %zu", i + 1));
         EXPECT_EQ(tabs->GetPage(i)->GetId(), static_cast<int>(i) + 2);
-        EXPECT_NE(wxDynamicCast(tabs->GetPage(i), wxListCtrl), nullptr);
+        EXPECT_NE(dynamic_cast<wxListCtrl*>(tabs->GetPage(i)), nullptr);
     }
     EXPECT_EQ(tabs->GetRect(), wxRect(bar->GetClientSize()));
 }

@@ -238,7 +238,7 @@ TEST_F(SheetTest, CancelAsksTheActivePageThenResetsTheInitialisedOnes)
 TEST_F(SheetTest, TabbedApplyAsksEveryInitialisedPageAndStopsAtARefusal)
 {
     Build(false);
-    auto* tabs = wxDynamicCast(sheet.GetActivePage()->GetWindow()->GetParent(), wxNotebook);
+    auto* tabs = dynamic_cast<wxNotebook*>(sheet.GetActivePage()->GetWindow()->GetParent());
     ASSERT_NE(tabs, nullptr) << "a sheet without wizard mode has tabs";
     EXPECT_EQ(tabs->GetPageText(2), "Page C");
     wxButton* apply = sheet.GetButton(ui::ID_APPLY_NOW);
@@ -271,7 +271,7 @@ TEST_F(SheetTest, TabbedApplyAsksEveryInitialisedPageAndStopsAtARefusal)
 TEST_F(SheetTest, TabChangeIsVetoedByAPageThatWillNotLetGo)
 {
     Build(false);
-    auto* tabs = wxDynamicCast(a.GetWindow()->GetParent(), wxNotebook);
+    auto* tabs = dynamic_cast<wxNotebook*>(a.GetWindow()->GetParent());
     a.killActive = false;
     ClickTab(tabs, 1);
     EXPECT_EQ(sheet.GetActivePage(), &a);

@@ -3,12 +3,19 @@
 #include <wx/app.h>
 
 #include "app/report_app.h"
+#include "platform/excel/excel_server.h"
+#include "platform/rdo/server.h"
 
 namespace {
 
 class CPelmarineApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override
+    {
+        rdo::RegisterStoreServer();
+        RegisterSpreadsheetServer();
+        return true;
+    }
 
     // No message loop of its own: the modal loops of the dialogs are the program's only ones,
     // and the process ends when the main dialog has closed.

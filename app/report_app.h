@@ -6,6 +6,7 @@
 
 #include "app/task_info.h"
 #include "platform/ui/worker_sinks.h"
+#include "report/excel_report_writer.h"
 #include "report/html_report_writer.h"
 #include "store/folder_stats.h"
 
@@ -39,7 +40,7 @@ enum Column { FolderName, ItemCount, TotalSize, ItemTypes, ReadCount, UnreadCoun
               EmbeddedCount, Status, ColumnCount };
 } // namespace report_grid
 
-class CReportApp : public CHtmlReportWriter {
+class CReportApp : public CHtmlReportWriter, public CExcelReportWriter {
 public:
     CReportApp() = default;
     ~CReportApp() override = default;
@@ -63,7 +64,9 @@ public:
 
     // The report job, on the report's worker thread: one grid row per selected folder of
     // m_taskInfo, a folder walk per opened folder, then the chosen writer unless stopped, and the
-    // outcome in the dialog's caption. dialog may be null (no caption, no controls to change).
+    // outcome in the dialog's caption. A folder that is not counted ends its row with the reason;
+    // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
+    // no controls to change).
     void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
                         IReportDialogSink* dialog, wxString path, bool bHtml);
     // Shows a folder record's figures and "Done" in its grid row.

@@ -180,10 +180,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 
 bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records)
 {
-    if (bHtml)
-        return WriteHtmlReport(path, &records);
-    return false; // no workbook writer yet
-
+    return bHtml ? WriteHtmlReport(path, &records) : WriteExcelReport(path, &records);
 }
 
 void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record)

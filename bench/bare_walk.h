@@ -1,25 +1,28 @@
-// The yardstick of the report benchmark: a walk over every folder of a PST/OST file straight
-// through libpff, reading per item and per attachment the properties that the report job reads,
-// with no layer of ours in between.
+// The yardstick of the store benchmarks: a walk over the IPM subtree of a PST/OST file straight
+// through libpff, reading per item and per attachment the properties that the statistics walk
+// reads, with no layer of ours in between.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 namespace bench {
 
-struct BareTotals {
-    std::int64_t folders = 0;
-    std::int64_t items = 0;
-    std::int64_t unread = 0;
-    std::uint64_t itemBytes = 0;
-    std::int64_t attachments = 0;
-    std::uint64_t attachmentBytes = 0;
-    std::uint64_t textBytes = 0; // of every text read, so that no read can be left out
+// What the walk reads of an item and of an attachment, through the server's reads of the
+// subject, class, sender (name, type, address, SMTP address), headers, date, size and read
+// flag, and the attachment's extension, file names, method and size.
+inline constexpr uint32_t kItemTags[] = {0x0037001F, 0x001A001F, 0x0C1A001F, 0x0C1E001F, 0x0C1F001F,
+                                         0x007D001E, 0x0E060040, 0x5D01001F, 0x0E080003, 0x0E070003};
+inline constexpr uint32_t kAttachmentTags[] = {0x3703001F, 0x3707001F, 0x3704001F, 0x37050003, 0x0E200003};
+
+struct Walked {
+    long items = 0;
+    long attachments = 0;
+    long values = 0; // properties found
 };
 
-// Throws std::runtime_error when the file cannot be opened or has no root folder.
-BareTotals BareLibpffWalk(const std::string& path);
+// An unreadable file, or one without an IPM subtree, walks nothing.
+Walked BareWalk(const std::string& path);
 
 } // namespace bench

@@ -219,4 +219,25 @@ wxBitmap QuestionIcon(const wxSize& size)
     return wxArtProvider::GetBitmap(wxART_QUESTION, wxART_MESSAGE_BOX, wxSize(side, side));
 }
 
+namespace {
+
+// The desktop theme's picture, or the product's own where the theme has none.
+wxBitmap ThemeOrProduct(const wxArtID& id, const wxSize& size)
+{
+    const wxBitmap themed = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size);
+    return themed.IsOk() ? themed : ProductPicture(size);
+}
+
+} // namespace
+
+wxBitmap SaveReportIcon(const wxSize& size)
+{
+    return ThemeOrProduct(wxART_FILE_SAVE, size);
+}
+
+wxBitmap ExtraToolIcon(const wxSize& size)
+{
+    return ThemeOrProduct(wxART_REPORT_VIEW, size);
+}
+
 } // namespace res

@@ -9,9 +9,11 @@ namespace res {
 wxBitmap AboutBanner(const wxSize& size);    // bitmap 159: the About box's banner
 wxBitmap ProductPicture(const wxSize& size); // bitmap 205: the product picture
 wxBitmap QuestionIcon(const wxSize& size);   // icon 208: the stop confirmation's question mark
+wxBitmap SaveReportIcon(const wxSize& size); // icon 181 and toolbar 155: saving the progress grid
+wxBitmap ExtraToolIcon(const wxSize& size);  // toolbar 157
 
 wxBitmap ReportBanner(const wxSize& size);    // bitmap 204: the main dialog's banner
-wxBitmap AppIcon(const wxSize& size);         // icon 128: the main dialog's window icon
+wxBitmap AppIcon(const wxSize& size);         // icon 128: the window icon of the main and progress dialogs
 wxBitmap SelectAllIcon(const wxSize& size);   // icon 183
 wxBitmap UnselectAllIcon(const wxSize& size); // icon 185
 wxBitmap AddRangeIcon(const wxSize& size);    // icon 194

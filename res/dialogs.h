@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/kit_controls.h"
 #include "res/artwork.h"
 #include "res/resource.h"
 
@@ -63,6 +64,22 @@ inline constexpr ControlSpec kAboutControls[] = {
 };
 static_assert(ui::HasUniqueIds(kAboutControls));
 inline constexpr ui::DialogTemplate kAboutTemplate{IDD_ABOUT, "Dialog", 275, 210, kAboutControls};
+
+// Template 146: the progress of one report. The dialog lays its controls out again in pixels
+// whenever it is sized; the grid and the toolbars are made at run time.
+inline constexpr ControlSpec kProgressControls[] = {
+    {IDC_STOP, Kind::Button, "Stop", {226, 164, 50, 14}},
+    {IDC_SAVE_REPORT, Kind::Button, "Save Report", {0, 2, 6, 6}, Style::Hidden},
+    {IDC_STATUS_LINE, Kind::Edit, "", {7, 130, 488, 13}, Style::Border | Style::ReadOnly},
+    {IDC_PROGRESS_BAR, Kind::Progress, "", {7, 143, 488, 14}, Style::Border},
+};
+static_assert(ui::HasUniqueIds(kProgressControls));
+inline constexpr ui::DialogTemplate kProgressTemplate{IDD_PROGRESS, "Dialog", 502, 197, kProgressControls,
+                                                      ui::DialogStyle::Sizing};
+
+// Toolbars 155 and 157 of the progress dialog: one button each.
+inline constexpr ui::ToolSpec kSaveReportTools[] = {{ID_SAVE_REPORT, "Save Report", &SaveReportIcon}};
+inline constexpr ui::ToolSpec kExtraTools[] = {{ID_TOOLBAR_EXTRA, "Save Report", &ExtraToolIcon}};
 
 // The predefined periods; an item's index is its period index 0-10.
 inline constexpr const char* kPeriodItems[] = {

@@ -27,6 +27,19 @@ inline constexpr int IDC_LINK_SUPPORT = 1046;
 inline constexpr int IDC_ABOUT_INFO = 1049;
 inline constexpr int IDC_LINK_EXTRA = 1050;
 
+// Progress dialog
+inline constexpr int IDD_PROGRESS = 146;
+inline constexpr int IDC_PROGRESS_GRID = 1;
+inline constexpr int IDC_PROGRESS_BAR = 1035;
+inline constexpr int IDC_SAVE_REPORT = 1037;
+inline constexpr int IDC_STATUS_LINE = 1038;
+inline constexpr int IDC_STOP = 1039;
+inline constexpr int IDI_SAVE_REPORT = 181;
+inline constexpr int IDR_TOOLBAR_SAVE = 155;
+inline constexpr int IDR_TOOLBAR_EXTRA = 157;
+inline constexpr int ID_SAVE_REPORT = 32771;
+inline constexpr int ID_TOOLBAR_EXTRA = 32772;
+
 // Main report dialog
 inline constexpr int IDD_REPORT = 202;
 inline constexpr int IDI_MAIN = 128;

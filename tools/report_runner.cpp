@@ -2,6 +2,7 @@
 // See tools/README.md.
 #include "app/report_app.h"
 #include "platform/com/class_registry.h"
+#include "platform/excel/excel_server.h"
 #include "platform/rdo/server.h"
 #include "platform/shell/shell.h"
 #include "tools/runner_support.h"
@@ -30,10 +31,11 @@ int main(int argc, char** argv)
     if (!options->profile.empty())
         ::setenv("PELMARINE_PROFILE", options->profile.utf8_str(), 1);
 
-    // The report is for the caller to read, not for a desktop viewer.
+    // The report is for the caller to read, not for a desktop viewer or a visible spreadsheet.
     shell::ScopedOpenRecorder noViewer([](const std::string&) {});
     ScopedOleInit ole;
     rdo::RegisterStoreServer();
+    RegisterSpreadsheetServer();
 
     CReportApp& app = GetReportApp();
     runner::FolderListing listing;

@@ -1,8 +1,8 @@
 #include "app/report_app.h"
 
 #include "platform/com/class_registry.h"
-#include "platform/ui/app_message_box.h"
 #include "store/outlook_store.h"
+#include "tests/app/report_job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,22 +94,6 @@ public:
     }
     void SetCheck(TreeItemHandle, bool) override { ++calls; }
     int calls = 0;
-};
-
-struct MessageBoxRecorder {
-    MessageBoxRecorder()
-    {
-        ui::SetAppMessageBox([this](const wxString& text, const wxString& caption, long style) {
-            shown.push_back(text.utf8_string());
-            captions.push_back(caption.utf8_string());
-            styles.push_back(style);
-            return wxID_OK;
-        });
-    }
-    ~MessageBoxRecorder() { ui::SetAppMessageBox({}); }
-    std::vector<std::string> shown;
-    std::vector<std::string> captions;
-    std::vector<long> styles;
 };
 
 } // namespace

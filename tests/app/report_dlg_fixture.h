@@ -1,5 +1,6 @@
-// The main report dialog over the memory store server: two stores, one of them with two sibling
-// folders of the same name, and a recorder in place of the progress dialog.
+// The main report dialog with a recorder in place of the progress dialog, over the memory store
+// server (two stores, one of them with two sibling folders of the same name) or over any server
+// a test puts under the store server's name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,16 +56,12 @@ inline std::vector<std::string> Strings(const wxArrayString& texts)
 
 inline const wxString kProductPage = "https://pelmarine.test/product";
 
-class ReportDlgTest : public ::testing::Test {
+class ReportDlgHarness : public ::testing::Test {
 protected:
     struct Launch {
         std::string path;
         bool isHtml = false;
     };
-
-    explicit ReportDlgTest(MemoryFaults faults = {}) : server(TwoStores(), std::move(faults)) {}
-
-    void SetUp() override { Open(); }
 
     // Builds the dialog as its modal run would, and lets the posted list update run.
     void Open()
@@ -111,12 +108,20 @@ protected:
     void Press(int id) { PressButton(dlg->FindWindow(id)); }
 
     ScopedOleInit ole; // as start-up does for the tree loader's session
-    MemoryServer server;
-    ScopedAutomationClass redemption{L"Redemption.RDOSession", server};
     CReportApp app;
     std::unique_ptr<CReportDlg> dlg;
     ui::CheckTree* tree = nullptr;
     CFixedHeaderListCtrl* selected = nullptr;
     CFixedHeaderListCtrl* dates = nullptr;
     std::vector<Launch> launches;
+};
+
+class ReportDlgTest : public ReportDlgHarness {
+protected:
+    explicit ReportDlgTest(MemoryFaults faults = {}) : server(TwoStores(), std::move(faults)) {}
+
+    void SetUp() override { Open(); }
+
+    MemoryServer server;
+    ScopedAutomationClass redemption{L"Redemption.RDOSession", server};
 };

@@ -2,96 +2,15 @@
 // and the file-name rules, closing, the banner and About, on the memory store server.
 #include <gtest/gtest.h>
 
-#include <wx/filedlg.h>
-#include <wx/datectrl.h>
 #include <wx/filename.h>
 #include <wx/statbmp.h>
 
-#include "app/about_dlg.h"
-#include "app/date_range_dlg.h"
 #include "app/period_controls.h"
-#include "app/report_format_dlg.h"
 #include "platform/shell/shell.h"
-#include "tests/app/expect_date_range.h"
+#include "tests/app/dialog_expectations.h"
 #include "tests/app/report_dlg_fixture.h"
-#include "tests/support/modal_expect.h"
+#include "tests/report/report_test_files.h"
 #include "tests/support/tree_actions.h"
-
-// The report-format dialog answered with a format (0 Excel, 1 HTML) and OK, or cancelled.
-class ExpectFormat : public wxExpectModalBase<CReportFormatDlg, ExpectFormat> {
-public:
-    explicit ExpectFormat(int format, bool ok = true) : m_format(format), m_ok(ok) {}
-
-protected:
-    int OnInvoked(CReportFormatDlg* dlg) const override
-    {
-        ui::SetRadioIndex(dlg, IDC_FORMAT_EXCEL, m_format);
-        PressButton(dlg->FindWindow(m_ok ? ui::IDOK : IDC_FORMAT_CANCEL));
-        return dlg->GetReturnCode();
-    }
-    wxString GetDefaultDescription() const override { return "report format dialog"; }
-
-private:
-    int m_format;
-    bool m_ok;
-};
-
-// The save dialog: checks that it asks to save with an overwrite question and offers the
-// filter, then answers with path (or cancels when path is empty).
-class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog> {
-public:
-    ExpectSaveDialog(const wxString& wildcard, const wxString& path) : m_wildcard(wildcard), m_path(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dlg) const override
-    {
-        EXPECT_TRUE(dlg->HasFlag(wxFD_SAVE));
-        EXPECT_TRUE(dlg->HasFlag(wxFD_OVERWRITE_PROMPT));
-        EXPECT_EQ(dlg->GetWildcard(), m_wildcard);
-        EXPECT_EQ(dlg->GetFilename(), "") << "no initial name";
-        if (m_path.empty())
-            return wxID_CANCEL;
-        dlg->SetPath(m_path);
-        // The GTK chooser takes a folder on a later turn of the event loop.
-        for (int i = 0; i < 50 && dlg->GetPath() != m_path; ++i)
-            Pump(1);
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "save dialog"; }
-
-private:
-    wxString m_wildcard, m_path;
-};
-
-// The closing question, answered with answer.
-class ExpectCloseQuestion : public wxExpectModalBase<wxMessageDialog, ExpectCloseQuestion> {
-public:
-    explicit ExpectCloseQuestion(int answer) : m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override
-    {
-        EXPECT_EQ(box->GetMessage(), "Are you sure to close Pelmarine?");
-        EXPECT_EQ(box->GetTitle(), "Pelmarine");
-        EXPECT_TRUE(box->GetMessageDialogStyle() & wxYES_NO);
-        EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_INFORMATION);
-        return m_answer;
-    }
-    wxString GetDefaultDescription() const override { return "closing question"; }
-
-private:
-    int m_answer;
-};
-
-class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
-protected:
-    int OnInvoked(CAboutDlg* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetTitle(), "Pelmarine");
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "About box"; }
-};
 
 namespace {
 
@@ -280,12 +199,12 @@ TEST(ReportDlgPaths, HtmlGetsItsExtensionUnlessTheLastDotStartsHtml)
 
 TEST_F(ReportDlgTest, HtmlPathThroughTheSaveDialog)
 {
-    const wxString folder = wxFileName::GetTempDir() + "/pelmarine-dlg.b";
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.File("a.b"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
     wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(1), ExpectSaveDialog(kHtmlFilter, folder + "/Report"));
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].path, (folder + "/Report.html").utf8_string()) << "a dot in a folder name does not count";
-    wxFileName::Rmdir(folder);
 }
 
 TEST_F(ReportDlgTest, ClosingAsksFirstAndOnlyYesEndsTheDialog)

@@ -5,6 +5,7 @@
 #include "app/report_app.h"
 #include "platform/com/class_registry.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/app_message_box.h"
 #include "platform/ui/worker_sinks.h"
 #include "tests/report/report_test_files.h"
 
@@ -108,6 +109,23 @@ class RecordingStatus : public IStatusSink {
 public:
     void SetText(const wxString& text) override { texts.push_back(text.utf8_string()); }
     std::vector<std::string> texts;
+};
+
+// The application's message boxes while it lives.
+struct MessageBoxRecorder {
+    MessageBoxRecorder()
+    {
+        ui::SetAppMessageBox([this](const wxString& text, const wxString& caption, long style) {
+            shown.push_back(text.utf8_string());
+            captions.push_back(caption.utf8_string());
+            styles.push_back(style);
+            return wxID_OK;
+        });
+    }
+    ~MessageBoxRecorder() { ui::SetAppMessageBox({}); }
+    std::vector<std::string> shown;
+    std::vector<std::string> captions;
+    std::vector<long> styles;
 };
 
 // The dialog's events when the folder loop has ended and the job ends with caption.

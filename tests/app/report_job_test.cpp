@@ -1,6 +1,7 @@
 #include "app/report_app.h"
 
 #include "platform/com/class_registry.h"
+#include "platform/excel/excel_server.h"
 #include "platform/shell/shell.h"
 #include "tests/app/report_job_fixture.h"
 
@@ -93,4 +94,27 @@ TEST_F(NoServerJobTest, ARowThatCannotBeMadeAbandonsTheReportNotTheProcess)
     EXPECT_EQ(dialog.LastCaption(), "Report could not be written: " + reportPath);
     EXPECT_EQ(dialog.events.back(), "stop on");
     EXPECT_EQ(g_pCurrentSession, nullptr);
+}
+
+TEST_F(NoServerJobTest, TheWorkbookWriterRunsWhenChosen)
+{
+    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
+    reportPath = dir.File("stats");
+    Run(false);
+    const std::string workbook = dir.File("stats.xlsx");
+    EXPECT_TRUE(std::filesystem::exists(workbook));
+    EXPECT_FALSE(std::filesystem::exists(reportPath));
+    EXPECT_EQ(opened, std::vector<std::string>{workbook}); // left visible with the workbook
+    EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
+}
+
+TEST_F(NoServerJobTest, AWorkbookWriterThatCannotStartNeverEndsInSuccess)
+{
+    ScopedAutomationClass noExcel(L"Excel.Application", [] { return static_cast<IDispatch*>(nullptr); });
+    MessageBoxRecorder messages;
+    reportPath = dir.File("stats");
+    Run(false);
+    EXPECT_EQ(messages.shown.size(), 1u); // the writer's own start-up message
+    EXPECT_TRUE(dir.Entries().empty());
+    EXPECT_EQ(dialog.LastCaption(), "Report could not be written: " + reportPath);
 }

@@ -61,6 +61,10 @@ TEST(OleDate, ConvertsBothWays)
         EXPECT_EQ(converted.Format("%Y-%m-%d %H:%M:%S"), c.local.Format("%Y-%m-%d %H:%M:%S"));
         EXPECT_NEAR(DateTimeToOleDate(c.local), c.ole, 1e-8);
     }
+    EXPECT_EQ(OleDateToDateTime(-657434.0).Format("%Y-%m-%d %H:%M"), "0100-01-01 00:00");
+    EXPECT_EQ(OleDateToDateTime(2958465.5).Format("%Y-%m-%d %H:%M"), "9999-12-31 12:00");
+    EXPECT_FALSE(OleDateToDateTime(-657435.0).IsValid());
+    EXPECT_FALSE(OleDateToDateTime(2958466.0).IsValid());
     EXPECT_FALSE(OleDateToDateTime(std::nan("")).IsValid());
     EXPECT_FALSE(OleDateToDateTime(1e12).IsValid());
     EXPECT_EQ(DateTimeToOleDate(wxDateTime()), 0.0);

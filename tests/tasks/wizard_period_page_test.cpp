@@ -6,7 +6,7 @@
 #include <wx/choice.h>
 
 #include "app/period_controls.h"
-#include "tests/app/expect_date_range.h"
+#include "tests/app/dialog_expectations.h"
 #include "tests/tasks/new_task_wizard.h"
 
 namespace {

@@ -61,6 +61,20 @@ TEST_F(CheckTreeTest, ClickOnACheckBoxTogglesThatItemAloneAfterNotifying)
     EXPECT_TRUE(tree->GetCheck(inbox));
 }
 
+TEST_F(CheckTreeTest, QuickSecondClickOnACheckBoxCountsAsAClick)
+{
+    MoveMouseTo(tree, CheckBoxPoint(sub));
+    wxUIActionSimulator sim;
+    sim.MouseDblClick();
+    Pump();
+    EXPECT_TRUE(tree->GetCheck(sub)) << "toggled twice";
+    EXPECT_EQ(clicks.size(), 2u);
+
+    sim.MouseClick();
+    Pump();
+    EXPECT_FALSE(tree->GetCheck(sub)) << "a third click soon after toggles once more";
+}
+
 TEST_F(CheckTreeTest, ClickOnTheTextNotifiesButChangesNoBox)
 {
     ClickItemText(tree, sent);

@@ -16,6 +16,18 @@ constexpr const char* kDateFormat = "%Y-%m-%d";
 
 } // namespace
 
+CPeriodControls::Controls CPeriodControls::Find(wxWindow* parent, const ControlIds& ids)
+{
+    Controls controls;
+    controls.predefined = dynamic_cast<wxRadioButton*>(parent->FindWindow(ids.predefined));
+    controls.manual = dynamic_cast<wxRadioButton*>(parent->FindWindow(ids.manual));
+    controls.periods = dynamic_cast<wxChoice*>(parent->FindWindow(ids.periods));
+    controls.dateList = dynamic_cast<wxListCtrl*>(parent->FindWindow(ids.dateList));
+    controls.add = dynamic_cast<wxButton*>(parent->FindWindow(ids.add));
+    controls.remove = dynamic_cast<wxButton*>(parent->FindWindow(ids.remove));
+    return controls;
+}
+
 CPeriodControls::CPeriodControls(const Controls& controls, int columnWidth) : m_controls(controls)
 {
     EnableMode(false);

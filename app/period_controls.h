@@ -10,6 +10,7 @@ class wxButton;
 class wxChoice;
 class wxListCtrl;
 class wxRadioButton;
+class wxWindow;
 
 class CPeriodControls {
 public:
@@ -21,6 +22,13 @@ public:
         wxButton* add = nullptr;
         wxButton* remove = nullptr;
     };
+
+    // The identifiers of the controls in a window's template.
+    struct ControlIds {
+        int predefined, manual, periods, dateList, add, remove;
+    };
+    // The controls with these identifiers among parent's children.
+    static Controls Find(wxWindow* parent, const ControlIds& ids);
 
     // Puts the controls in their first state (predefined mode, "All Time", the date list with
     // Add and Remove disabled), makes the date list's two columns columnWidth pixels wide with

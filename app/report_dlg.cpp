@@ -76,14 +76,9 @@ void CReportDlg::OnInitDialog()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_folders->UnselectAll(); }, IDC_UNSELECT_ALL);
     m_folders->LoadTree(m_app);
 
-    CPeriodControls::Controls period;
-    period.predefined = Control<wxRadioButton>(IDC_PREDEFINED_PERIOD);
-    period.manual = Control<wxRadioButton>(IDC_MANUAL_PERIOD);
-    period.periods = Control<wxChoice>(IDC_PERIOD_COMBO);
-    period.dateList = Control<CFixedHeaderListCtrl>(IDC_DATE_LIST);
-    period.add = Control<wxButton>(IDC_ADD_RANGE);
-    period.remove = Control<wxButton>(IDC_REMOVE_RANGE);
-    m_period = std::make_unique<CPeriodControls>(period, kDateColumnWidth);
+    const CPeriodControls::ControlIds period{IDC_PREDEFINED_PERIOD, IDC_MANUAL_PERIOD, IDC_PERIOD_COMBO,
+                                             IDC_DATE_LIST,         IDC_ADD_RANGE,     IDC_REMOVE_RANGE};
+    m_period = std::make_unique<CPeriodControls>(CPeriodControls::Find(this, period), kDateColumnWidth);
 
     SetTitle("Pelmarine");
     wxIconBundle icons;
@@ -99,7 +94,7 @@ void CReportDlg::OnInitDialog()
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { OnBannerMouse(event, event.GetPosition()); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnBannerMouse(event, event.GetPosition()); });
     for (wxWindow* child : GetChildren()) {
-        if (!wxDynamicCast(child, wxStaticBitmap))
+        if (!dynamic_cast<wxStaticBitmap*>(child))
             continue;
         auto relay = [this, child](wxMouseEvent& event) {
             OnBannerMouse(event, child->GetPosition() + event.GetPosition());

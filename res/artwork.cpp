@@ -1,5 +1,7 @@
 #include "res/artwork.h"
 
+#include "res/painting.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -13,27 +15,6 @@
 namespace res {
 
 namespace {
-
-const wxColour kDeepBlue(31, 78, 140);
-const wxColour kSkyBlue(86, 140, 206);
-const wxColour kPaper(250, 250, 247);
-
-
-// A transparent bitmap of the given size, drawn on by a graphics context.
-template <class Draw>
-wxBitmap Paint(const wxSize& size, Draw draw)
-{
-    const wxSize s(std::max(size.x, 1), std::max(size.y, 1));
-    wxImage image(s);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), s.x * s.y, 0);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (gc)
-            draw(*gc, s);
-    } // the context writes back into the image when it goes
-    return wxBitmap(image);
-}
 
 // An envelope with three bars of a chart before it: mail and its statistics.
 void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, double h)
@@ -77,18 +58,6 @@ void DrawFolder(wxGraphicsContext& gc)
     DrawPolygon(gc, {{1.5, 4.5}, {1.5, 2.5}, {6.5, 2.5}, {7.5, 4.5}});
     gc.SetBrush(wxBrush(wxColour(248, 208, 104)));
     gc.DrawRectangle(1.5, 4.5, 13, 9);
-}
-
-void DrawEnvelope(wxGraphicsContext& gc, double x, double y, double w, double h)
-{
-    gc.SetPen(wxPen(kDeepBlue, 1));
-    gc.SetBrush(wxBrush(kPaper));
-    gc.DrawRectangle(x, y, w, h);
-    wxGraphicsPath flap = gc.CreatePath();
-    flap.MoveToPoint(x, y);
-    flap.AddLineToPoint(x + w / 2, y + h * 0.6);
-    flap.AddLineToPoint(x + w, y);
-    gc.StrokePath(flap);
 }
 
 // A sheet with a coloured band at its top: a calendar page, a card, a clipboard.
@@ -178,15 +147,6 @@ void DrawFolderImage(wxGraphicsContext& gc, int index)
         DrawFolder(gc);
         break;
     }
-}
-
-template <class Draw>
-wxBitmap PaintIcon(const wxSize& size, Draw draw)
-{
-    return Paint(size, [&draw](wxGraphicsContext& gc, const wxSize& s) {
-        gc.Scale(s.x / 16.0, s.y / 16.0);
-        draw(gc);
-    });
 }
 
 void DrawBanner(wxGraphicsContext& gc, const wxSize& s)

@@ -23,6 +23,7 @@
 #include "tests/support/gui_actions.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/store_builder.h"
+#include "tests/support/tree_actions.h"
 
 // Mailbox: Inbox (Projects (2024)), Sent Items, Calendar, Contacts.
 // Archive: Old, Old (a sibling of the same name), Notes.
@@ -46,6 +47,12 @@ inline const std::vector<std::string> kAllFolders = {
     "Mailbox\\Sent Items\\", "Mailbox\\Calendar\\",        "Mailbox\\Contacts\\",
     "Archive\\Old\\",        "Archive\\Old\\",             "Archive\\Notes\\",
 };
+
+// A string array as UTF-8 strings, for comparing with a list of expected texts.
+inline std::vector<std::string> Strings(const wxArrayString& texts)
+{
+    return std::vector<std::string>(texts.begin(), texts.end());
+}
 
 inline const wxString kProductPage = "https://pelmarine.test/product";
 
@@ -86,18 +93,7 @@ protected:
         return rows;
     }
 
-    // Every item below parent, in tree order.
-    std::vector<wxTreeItemId> ItemsBelow(const wxTreeItemId& parent) const
-    {
-        std::vector<wxTreeItemId> items;
-        wxTreeItemIdValue cookie;
-        for (auto item = tree->GetFirstChild(parent, cookie); item.IsOk(); item = tree->GetNextChild(parent, cookie)) {
-            items.push_back(item);
-            for (const auto& below : ItemsBelow(item))
-                items.push_back(below);
-        }
-        return items;
-    }
+    std::vector<wxTreeItemId> ItemsBelow(const wxTreeItemId& parent) const { return ::ItemsBelow(tree, parent); }
 
     // The nth item (from 0) whose display path is path; a store's path is its name and a backslash.
     wxTreeItemId Item(const std::string& path, int nth = 0) const

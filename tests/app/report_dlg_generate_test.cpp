@@ -18,11 +18,6 @@ const wxString kHtmlFilter = "Html Files (*.html)|*.html";
 const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
                               "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
 
-std::vector<std::string> Strings(const wxArrayString& texts)
-{
-    return std::vector<std::string>(texts.begin(), texts.end());
-}
-
 class ReportDlgPeriodTest : public ReportDlgTest {
 protected:
     wxRadioButton* Radio(int id) const { return dlg->Control<wxRadioButton>(id); }
@@ -286,7 +281,7 @@ TEST_F(ReportDlgTest, TheBannerStripShowsTheHandAndOpensTheProductPage)
     ShowExpanded();
     wxWindow* banner = nullptr;
     for (wxWindow* child : dlg->GetChildren())
-        if (child->GetPosition() == wxPoint(0, 0) && wxDynamicCast(child, wxStaticBitmap))
+        if (child->GetPosition() == wxPoint(0, 0) && dynamic_cast<wxStaticBitmap*>(child))
             banner = child;
     ASSERT_NE(banner, nullptr);
     // The banner is a picture on the dialog: whichever of the two the pointer events reach

@@ -21,8 +21,8 @@ inline void ExpectTidyLayout(const wxWindow& dlg)
         SCOPED_TRACE(a->GetLabel());
         EXPECT_TRUE(client.Contains(a->GetRect())) << "outside the dialog";
         const wxSize best = a->GetBestSize();
-        const bool wraps = wxDynamicCast(a, wxStaticText) && a->GetLabel().Contains("\n");
-        const bool box = wxDynamicCast(a, wxStaticBox) != nullptr;
+        const bool wraps = dynamic_cast<wxStaticText*>(a) && a->GetLabel().Contains("\n");
+        const bool box = dynamic_cast<wxStaticBox*>(a) != nullptr;
         if (!wraps && !box && !a->GetLabel().empty()) {
             EXPECT_GE(a->GetSize().x, best.x) << "text clipped";
             EXPECT_GE(a->GetSize().y, best.y) << "text clipped";
@@ -33,8 +33,8 @@ inline void ExpectTidyLayout(const wxWindow& dlg)
         for (wxWindow* b : shown) {
             if (a >= b)
                 continue;
-            const bool held = (wxDynamicCast(a, wxStaticBox) && a->GetRect().Contains(b->GetRect())) ||
-                              (wxDynamicCast(b, wxStaticBox) && b->GetRect().Contains(a->GetRect()));
+            const bool held = (dynamic_cast<wxStaticBox*>(a) && a->GetRect().Contains(b->GetRect())) ||
+                              (dynamic_cast<wxStaticBox*>(b) && b->GetRect().Contains(a->GetRect()));
             if (!held) {
                 EXPECT_FALSE(a->GetRect().Intersects(b->GetRect())) << "overlaps " << b->GetLabel();
             }

@@ -3,8 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/check_tree.h"
 #include "tests/support/gui_actions.h"
+
+// Every item below parent, in tree order (a folder before its subfolders).
+inline std::vector<wxTreeItemId> ItemsBelow(const wxTreeCtrl* tree, const wxTreeItemId& parent)
+{
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (auto item = tree->GetFirstChild(parent, cookie); item.IsOk(); item = tree->GetNextChild(parent, cookie)) {
+        items.push_back(item);
+        for (const auto& below : ItemsBelow(tree, item))
+            items.push_back(below);
+    }
+    return items;
+}
 
 // A point on the item's check box, found by hit-testing left of its text.
 inline wxPoint CheckBoxPoint(ui::CheckTree* tree, const wxTreeItemId& item)

@@ -126,12 +126,15 @@ libpff_item_t* IpmSubtree(libpff_file_t* file)
 Walked BareWalk(const std::string& path)
 {
     Walked walked;
+    Stopwatch clock;
     libpff_error_t* error = nullptr;
     libpff_file_t* file = nullptr;
     libpff_file_initialize(&file, &error);
     if (libpff_file_open(file, path.c_str(), LIBPFF_OPEN_READ, &error) == 1) {
         if (libpff_item_t* subtree = IpmSubtree(file)) {
+            walked.openSeconds = clock.Lap();
             BareFolder(subtree, walked);
+            walked.walkSeconds = clock.Lap();
             libpff_item_free(&subtree, nullptr);
         }
         libpff_file_close(file, nullptr);

@@ -322,7 +322,8 @@ TEST_F(SampleWindows, ReportGridColumnsGroupedByTheStore)
     ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(std::size(columns)));
     for (int i = 0; i < grid->GetNumberCols(); ++i) {
         EXPECT_EQ(grid->GetColLabelValue(i), columns[i].first);
-        EXPECT_EQ(grid->GetColSize(i), columns[i].second);
+        // The grid widens a column until each word of its title fits; the design width is the floor.
+        EXPECT_GE(grid->GetColSize(i), columns[i].second);
     }
     EXPECT_EQ(grid->GetGroupColumn(), 0);
     EXPECT_EQ(grid->GetHeaderImage(1), 0);

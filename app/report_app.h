@@ -53,6 +53,11 @@ public:
     bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
 
+    // Start-up: runs the main report dialog modally as the program's one window and returns
+    // false once it has closed, so that the process ends. Defined with the windows
+    // (pel_app_windows); code without windows never calls it.
+    bool InitInstance();
+
     // Sets the stop flag and passes it on to the reader the job uses at this moment. Called on the
     // UI thread: false when a progress dialog opens, true when the user confirms Stop.
     void SetStop(bool stop);

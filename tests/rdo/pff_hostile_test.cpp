@@ -1,9 +1,12 @@
-// Damaged copies of real stores: truncated, zeroed in places and randomly overwritten. Every
-// one must end in failed calls or clean reads, never in a crash, a hang or a sanitizer report.
+// Damaged copies of stores: truncated, zeroed in places and randomly overwritten. Every one
+// must end in failed calls or clean reads, never in a crash, a hang or a sanitizer report.
+// Written stores (Unicode) always; a real ANSI store as well when the samples are there.
 #include "platform/rdo/pff_session.h"
 #include "tests/rdo/pff_samples.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/store_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +24,10 @@ enum class Damage { Truncated, Zeroed, Overwritten };
 struct Outcome {
     int copies = 0;
     int refused = 0;     // the store could not be opened
+    int withoutTree = 0; // opened, with no folder tree (libpff found no message store or root)
     int failedReads = 0; // opened, and at least one read failed
     int clean = 0;
+    int Noticed() const { return refused + withoutTree + failedReads; }
 };
 
 std::string Damaged(const std::string& original, Damage damage, std::mt19937& random)
@@ -60,9 +65,8 @@ std::string Damaged(const std::string& original, Damage damage, std::mt19937& ra
     return bytes;
 }
 
-Outcome WalkDamagedCopies(const std::string& sample, int perDamage, unsigned seed)
+Outcome WalkDamagedCopies(const std::string& original, int perDamage, unsigned seed)
 {
-    const std::string original = ReadBytes(SamplePath(sample));
     std::mt19937 random(seed);
     TempDir dir;
     const std::string path = dir.File("copy.pst");
@@ -77,6 +81,8 @@ Outcome WalkDamagedCopies(const std::string& sample, int perDamage, unsigned see
             ++outcome.copies;
             if (tally.stores == 0)
                 ++outcome.refused;
+            else if (tally.storesWithoutTree > 0)
+                ++outcome.withoutTree;
             else if (tally.failures > 0)
                 ++outcome.failedReads;
             else
@@ -87,27 +93,44 @@ Outcome WalkDamagedCopies(const std::string& sample, int perDamage, unsigned see
 }
 } // namespace
 
-TEST(PffHostileFiles, DamagedCopiesFailCleanly)
+void Report(const std::string& name, const Outcome& outcome)
 {
-    PEL_SKIP_WITHOUT_SAMPLES();
-    struct Case {
-        const char* sample;
-        unsigned seed;
-    } cases[] = {
-        {"tghanem_user1@test.lab.pst", 1},  // Unicode
-        {"pstsdk_sample2_ansi.pst", 2},     // ANSI
-        {"aspose-java_MapiNoteToPST_out.pst", 3},
-    };
+    std::cout << name << ": " << outcome.copies << " copies, " << outcome.refused << " refused, "
+              << outcome.withoutTree << " without a folder tree, " << outcome.failedReads << " with failed reads, "
+              << outcome.clean << " read without a failure\n";
+}
+
+TEST(PffHostileFiles, DamagedWrittenStoresFailCleanly)
+{
+    // Small stores with nested folders, items of every class, attachments of every method, and
+    // an item whose attachment and recipient tables span several blocks.
+    const char* const fixtures[] = {"DeepNesting", "EveryItemClass", "AttachmentMethods", "ManySubnodes"};
+    TempDir dir;
     Outcome total;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sample);
-        Outcome outcome = WalkDamagedCopies(c.sample, 35, c.seed);
-        std::cout << c.sample << ": " << outcome.copies << " copies, " << outcome.refused << " refused, "
-                  << outcome.failedReads << " with failed reads, " << outcome.clean << " read cleanly\n";
-        EXPECT_GT(outcome.refused, 0);
+    unsigned seed = 1;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const std::string path = dir.File(std::string(fixture) + ".pst");
+        pst::WriteStore(model::FixtureStore(fixture), path);
+        Outcome outcome = WalkDamagedCopies(ReadBytes(path), 35, seed++);
+        Report(fixture, outcome);
+        EXPECT_GT(outcome.Noticed(), 0);
         total.copies += outcome.copies;
         total.failedReads += outcome.failedReads;
+        total.withoutTree += outcome.withoutTree;
     }
-    EXPECT_EQ(total.copies, 315);
+    EXPECT_EQ(total.copies, 420);
     EXPECT_GT(total.failedReads, 0);
+    EXPECT_GT(total.withoutTree, 0);
+}
+
+TEST(PffHostileFiles, DamagedAnsiStoreFailsCleanly)
+{
+    PEL_SKIP_WITHOUT_SAMPLES();
+    const char* const sample = "pstsdk_sample2_ansi.pst";
+    Outcome outcome = WalkDamagedCopies(ReadBytes(SamplePath(sample)), 35, 2);
+    Report(sample, outcome);
+    EXPECT_EQ(outcome.copies, 105);
+    EXPECT_GT(outcome.refused, 0);
+    EXPECT_GT(outcome.failedReads, 0);
 }

@@ -12,6 +12,7 @@ namespace walk {
 
 struct Tally {
     int stores = 0;
+    int storesWithoutTree = 0; // RootFolder answered none
     int folders = 0;
     int items = 0;
     int unread = 0;       // items whose message flags lack the read bit
@@ -56,8 +57,12 @@ public:
         ++m_tally.stores;
         Guard([&] { return store.DisplayName(); }, wxString());
         Guard([&] { return store.StoreId(); }, wxString());
-        if (std::shared_ptr<rdo::FolderSource> root = Guard([&] { return store.RootFolder(); }, nullptr))
+        bool failed = false;
+        std::shared_ptr<rdo::FolderSource> root = Guard([&] { return store.RootFolder(); }, nullptr, &failed);
+        if (root)
             Folder(*root, false);
+        else if (!failed)
+            ++m_tally.storesWithoutTree;
     }
 
     void Folder(rdo::FolderSource& folder, bool counted = true)
@@ -115,11 +120,13 @@ private:
     }
 
     template <class Read, class Value>
-    auto Guard(Read read, Value fallback) -> decltype(read())
+    auto Guard(Read read, Value fallback, bool* failed = nullptr) -> decltype(read())
     {
         try {
             return read();
         } catch (const rdo::BackendError& e) {
+            if (failed)
+                *failed = true;
             ++m_tally.failures;
             m_tally.errors.push_back(e.what());
             return fallback;

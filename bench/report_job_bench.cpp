@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,15 +33,6 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The best of a few runs: the least disturbed by the rest of the machine.
-double Best(int runs, const std::function<double()>& run)
-{
-    double best = run();
-    for (int i = 1; i < runs; ++i)
-        best = std::min(best, run());
-    return best;
 }
 
 struct Config {
@@ -163,16 +153,16 @@ int main(int argc, char** argv)
         for (const Config& c : configs) {
             const std::string file = StoreFile(dir, c);
             const std::string report = dir + "/report.html";
+            // Bare walk and job take turns, so that a busy spell of the machine hits both alike.
             const int runs = c.items > 10000 ? 2 : 3;
             bench::Walked bare;
-            const double bareTime = Best(runs, [&] {
-                const auto start = Clock::now();
-                bare = bench::BareWalk(file);
-                return Since(start);
-            });
+            double bareTime = 1e300;
             JobTimes job;
             JobTimes best{1e300, 1e300, 0};
             for (int i = 0; i < runs; ++i) {
+                const auto start = Clock::now();
+                bare = bench::BareWalk(file);
+                bareTime = std::min(bareTime, Since(start));
                 job = RunJob(file, report);
                 best.loop = std::min(best.loop, job.loop);
                 best.total = std::min(best.total, job.total);

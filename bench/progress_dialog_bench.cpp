@@ -176,6 +176,7 @@ struct DialogRun {
     std::vector<double> callDelays;
     std::vector<double> paintDelays;
     int rows = 0;
+    long items = 0; // the item counts of the rows, added up
     std::string caption;
 };
 
@@ -201,6 +202,8 @@ DialogRun RunInDialog(CReportApp& app, const wxString& path, bool probe)
     run.seconds = Seconds(end - start);
     run.opening = Seconds(shown - start);
     run.rows = dlg.Grid()->GetNumberRows();
+    for (int r = 0; r < run.rows; ++r)
+        run.items += std::atol(dlg.Grid()->GetItemText(r, report_grid::ItemCount).utf8_str());
     run.caption = dlg.GetTitle().utf8_string();
     return run;
 }
@@ -322,7 +325,9 @@ int main(int argc, char** argv)
         runner::FolderListing listing;
         runner::TreeLists lists;
         app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items);
+        // Every folder, every item ("All Time"), as report-runner takes them by default.
         runner::SelectFolders({}, lists, app.m_taskInfo);
+        runner::SelectPeriod(runner::Options{}, app.m_taskInfo);
         std::printf("store: %u mails in %zu folders, %s; %d runs each\n", options.items,
                     app.m_taskInfo.m_arrFolderPaths.size(), memory ? "served from memory" : "read from a PST file",
                     runs);
@@ -349,8 +354,9 @@ int main(int argc, char** argv)
         const double ratio = Best(dialog) / Best(headless);
         std::printf("headless run    %6.3f s best, %6.3f s median\n", Best(headless), Median(headless));
         std::printf("dialog run      %6.3f s best, %6.3f s median (opening the dialog: %.3f s; UI thread busy "
-                    "%.3f s); %d rows, \"%s\"\n",
-                    Best(dialog), Median(dialog), Median(opening), Median(uiCpu), last.rows, last.caption.c_str());
+                    "%.3f s); %d rows, %ld items counted, \"%s\"\n",
+                    Best(dialog), Median(dialog), Median(opening), Median(uiCpu), last.rows, last.items,
+                    last.caption.c_str());
         std::printf("dialog/headless %6.3f best, %6.3f median (target <= 1.10)\n", ratio,
                     Median(dialog) / Median(headless));
         std::printf("in one more run, probed:\n");

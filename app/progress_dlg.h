@@ -30,8 +30,9 @@ class ReportGrid;
 
 class CProgressDlg : public ui::KitDialog {
 public:
-    // app holds the settings of the report and its stop flag.
+    // The report of the application object (GetReportApp).
     explicit CProgressDlg(wxWindow* parent = nullptr);
+    // app holds the settings of the report and its stop flag.
     CProgressDlg(wxWindow* parent, CReportApp& app);
     // Waits for the worker; a job still running (only when the dialog is destroyed without
     // having been ended) is asked to stop first.

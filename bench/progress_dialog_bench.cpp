@@ -5,8 +5,11 @@
 // and how soon the job ends after Yes. Targets: the dialog takes at most 1.1 times the headless
 // run; the window answers within a tenth of a second. Needs a display (run under xvfb-run).
 //
-// The store is served by the memory store server, so that both runs read exactly the same store
-// and the dialog's own cost is not hidden behind file reading.
+//   progress_dialog_bench [--items N] [--runs R] [--memory]
+//
+// The store is written as a PST file and read through the file backend, as the program reads it;
+// --memory serves the same store from memory instead, where the dialog's own cost weighs more.
+// The report-runner program is timed on the same file as well.
 #include "app/progress_dlg.h"
 #include "app/report_app.h"
 #include "app/stop_confirm_dlg.h"
@@ -15,7 +18,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/report_grid.h"
 #include "res/resource.h"
+#include "platform/rdo/server.h"
 #include "tests/support/memory_backend.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/sample_stores.h"
 #include "tools/runner_support.h"
 
@@ -30,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,13 +99,14 @@ void Press(wxWindow* button)
     button->ProcessWindowEvent(click);
 }
 
-// How late the UI thread serves what is queued for it, and how late the grid repaints, while a
-// report runs: a probe thread queues a call every 10 ms and asks for a repaint every 50 ms. It
-// also notes (within 5 ms) when the job has ended and closes the dialog then, so that the UI
-// thread runs its modal loop undisturbed, as it does in the program.
+// Notes (within 5 ms) when the job has ended and closes the dialog then, so that the UI thread
+// runs its modal loop undisturbed, as it does in the program. When asked to probe, it measures
+// how late the UI thread serves what is queued for it and how late the grid repaints while the
+// report runs: it queues a call every 10 ms and asks for a repaint every 50 ms. Probing adds work
+// of its own, so the runs that are timed do not probe.
 class Responsiveness {
 public:
-    explicit Responsiveness(CProgressDlg& dlg) : m_dlg(dlg)
+    Responsiveness(CProgressDlg& dlg, bool probe) : m_dlg(dlg), m_probing(probe)
     {
         m_dlg.Grid()->GetGridWindow()->Bind(wxEVT_PAINT, &Responsiveness::OnPaint, this);
         m_probe = std::thread([this] { Probe(); });
@@ -124,11 +132,11 @@ private:
                 m_end = Clock::now();
                 wxTheApp->CallAfter([this] { m_dlg.Close(); });
             }
-            if (!m_ended && tick % 2 == 0) {
+            if (!m_ended && m_probing && tick % 2 == 0) {
                 const auto sent = Clock::now();
                 wxTheApp->CallAfter([this, sent] { m_callDelays.push_back(Seconds(Clock::now() - sent)); });
             }
-            if (!m_ended && tick % 10 == 0) {
+            if (!m_ended && m_probing && tick % 10 == 0) {
                 wxTheApp->CallAfter([this] {
                     if (!m_paintAsked) {
                         m_paintAsked = Clock::now();
@@ -150,6 +158,7 @@ private:
     }
 
     CProgressDlg& m_dlg;
+    const bool m_probing;
     std::atomic<bool> m_stop{false};
     bool m_ended = false; // probe thread only
     Clock::time_point m_end;
@@ -167,10 +176,11 @@ struct DialogRun {
     std::vector<double> callDelays;
     std::vector<double> paintDelays;
     int rows = 0;
+    long items = 0; // the item counts of the rows, added up
     std::string caption;
 };
 
-DialogRun RunInDialog(CReportApp& app, const wxString& path)
+DialogRun RunInDialog(CReportApp& app, const wxString& path, bool probe)
 {
     DialogRun run;
     CProgressDlg dlg(nullptr, app);
@@ -179,7 +189,7 @@ DialogRun RunInDialog(CReportApp& app, const wxString& path)
     Clock::time_point shown;
     dlg.CallAfter([&] {
         shown = Clock::now();
-        watch = std::make_unique<Responsiveness>(dlg);
+        watch = std::make_unique<Responsiveness>(dlg, probe);
     });
     const auto start = Clock::now();
     const double uiBefore = ThreadCpuSeconds();
@@ -192,6 +202,8 @@ DialogRun RunInDialog(CReportApp& app, const wxString& path)
     run.seconds = Seconds(end - start);
     run.opening = Seconds(shown - start);
     run.rows = dlg.Grid()->GetNumberRows();
+    for (int r = 0; r < run.rows; ++r)
+        run.items += std::atol(dlg.Grid()->GetItemText(r, report_grid::ItemCount).utf8_str());
     run.caption = dlg.GetTitle().utf8_string();
     return run;
 }
@@ -258,11 +270,14 @@ int main(int argc, char** argv)
 {
     model::LargeStoreOptions options;
     int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--items") == 0)
-            options.items = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    bool memory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--memory") == 0)
+            memory = true;
+        else if (std::strcmp(argv[i], "--items") == 0 && i + 1 < argc)
+            options.items = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
     }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -289,8 +304,20 @@ int main(int argc, char** argv)
     int status = 0;
     {
         const auto now = model::FileTime::FromTimePoint(std::chrono::system_clock::now());
-        MemoryServer server(model::LargeStore(options, now));
-        ScopedAutomationClass redemption(L"Redemption.RDOSession", server);
+        const model::StoreModel store = model::LargeStore(options, now);
+        const std::string storeFile = dir + "/large.pst";
+        const std::string profile = dir + "/profile";
+        std::optional<MemoryServer> server;
+        if (memory) {
+            server.emplace(store);
+        } else {
+            pst::WriteStore(store, storeFile);
+            std::ofstream(profile) << storeFile << "\n";
+            ::setenv("PELMARINE_PROFILE", profile.c_str(), 1);
+        }
+        ScopedAutomationClass redemption(L"Redemption.RDOSession", [&]() -> IDispatch* {
+            return server ? (*server)() : rdo::NewSessionObject(rdo::OpenProfileSession);
+        });
         ScopedOleInit ole;
         shell::ScopedOpenRecorder noViewer([](const std::string&) {});
 
@@ -298,9 +325,12 @@ int main(int argc, char** argv)
         runner::FolderListing listing;
         runner::TreeLists lists;
         app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items);
+        // Every folder, every item ("All Time"), as report-runner takes them by default.
         runner::SelectFolders({}, lists, app.m_taskInfo);
-        std::printf("store: %u mails in %zu folders; %d runs each\n", options.items,
-                    app.m_taskInfo.m_arrFolderPaths.size(), runs);
+        runner::SelectPeriod(runner::Options{}, app.m_taskInfo);
+        std::printf("store: %u mails in %zu folders, %s; %d runs each\n", options.items,
+                    app.m_taskInfo.m_arrFolderPaths.size(), memory ? "served from memory" : "read from a PST file",
+                    runs);
 
         std::vector<double> headless;
         std::vector<double> dialog;
@@ -311,26 +341,44 @@ int main(int argc, char** argv)
         DialogRun last;
         for (int r = 0; r < runs; ++r) {
             headless.push_back(RunHeadless(app, report));
-            last = RunInDialog(app, report);
+            last = RunInDialog(app, report, false);
             dialog.push_back(last.seconds);
             opening.push_back(last.opening);
             uiCpu.push_back(last.uiCpu);
-            callDelays.insert(callDelays.end(), last.callDelays.begin(), last.callDelays.end());
-            paintDelays.insert(paintDelays.end(), last.paintDelays.begin(), last.paintDelays.end());
         }
+        const DialogRun probed = RunInDialog(app, report, true);
+        callDelays = probed.callDelays;
+        paintDelays = probed.paintDelays;
         // On a shared machine other work stretches some runs: the best run of each kind is the
         // fairest measure of the code, the median is shown beside it.
         const double ratio = Best(dialog) / Best(headless);
         std::printf("headless run    %6.3f s best, %6.3f s median\n", Best(headless), Median(headless));
         std::printf("dialog run      %6.3f s best, %6.3f s median (opening the dialog: %.3f s; UI thread busy "
-                    "%.3f s); %d rows, \"%s\"\n",
-                    Best(dialog), Median(dialog), Median(opening), Median(uiCpu), last.rows, last.caption.c_str());
+                    "%.3f s); %d rows, %ld items counted, \"%s\"\n",
+                    Best(dialog), Median(dialog), Median(opening), Median(uiCpu), last.rows, last.items,
+                    last.caption.c_str());
         std::printf("dialog/headless %6.3f best, %6.3f median (target <= 1.10)\n", ratio,
                     Median(dialog) / Median(headless));
+        std::printf("in one more run, probed:\n");
         std::printf("UI call delay   %6.1f ms at most, %6.1f ms at the 99th percentile, %zu calls (target <= 100)\n",
                     Quantile(callDelays, 1) * 1000, Quantile(callDelays, 0.99) * 1000, callDelays.size());
         std::printf("repaint delay   %6.1f ms at most, %6.1f ms at the 99th percentile, %zu repaints (target <= 100)\n",
                     Quantile(paintDelays, 1) * 1000, Quantile(paintDelays, 0.99) * 1000, paintDelays.size());
+
+        if (!memory) {
+            // The runner program itself: process start, store listing and the same job.
+            std::vector<double> program;
+            for (int r = 0; r < runs; ++r) {
+                const auto start = Clock::now();
+                const auto result = testing_support::RunTool(
+                    {PEL_REPORT_RUNNER, "--profile", profile, "--html", dir + "/runner.html"});
+                program.push_back(Seconds(Clock::now() - start));
+                if (result.status != 0)
+                    std::fprintf(stderr, "report-runner ended with %d: %s\n", result.status, result.err.c_str());
+            }
+            std::printf("report-runner   %6.3f s best, %6.3f s median (the program, start to end)\n", Best(program),
+                        Median(program));
+        }
 
         const StopRun stop = StopHalfway(app, report);
         std::printf("Stop: question after %.1f ms (target <= 100); job ended %.1f ms after Yes; %d of %d rows, "

@@ -12,3 +12,16 @@ void CTaskInfo::SetNameAndDescription(const wxString& name, const wxString& desc
     m_strTaskName = name;
     m_strTaskDescription = description;
 }
+
+void CDuplicateAction::Set(int action, const wxString& targetFolder, int makeSubFolder)
+{
+    m_nAction = action;
+    m_strTargetFolder = targetFolder;
+    m_bMakeSubFolder = makeSubFolder;
+}
+
+void CTaskInfo::SetDuplicateAction(int action, const wxString& targetFolder, int makeSubFolder)
+{
+    m_action.Reset();
+    m_action.Set(action, targetFolder, makeSubFolder);
+}

@@ -37,6 +37,7 @@ public:
     int m_bMakeSubFolder = 1;
 
     void Reset() { *this = CDuplicateAction(); }
+    void Set(int action, const wxString& targetFolder, int makeSubFolder);
 
     wxString FormatText(TextForm form) const;
     // The display name of an action code; empty for a code outside 1-6.
@@ -84,6 +85,8 @@ public:
     void Reset();
     // Replaces name and description together.
     void SetNameAndDescription(const wxString& name, const wxString& description);
+    // Replaces the whole duplicate action.
+    void SetDuplicateAction(int action, const wxString& targetFolder, int makeSubFolder);
 
     // Texts of the task, in file or display form.
     wxString FormatNameText(TextForm form) const;

@@ -25,17 +25,6 @@ wxString ShownFolderName(const CFolderStats& folder)
     return name;
 }
 
-wxString ItemTypeText(const CFolderStats& folder)
-{
-    wxString text;
-    for (const auto& type : *folder.GetItemTypeList()) {
-        if (!text.empty())
-            text += " , ";
-        text += type->GetTypeName() + " (" + type->GetCountText() + ")";
-    }
-    return text;
-}
-
 // Rows row and row + 1 merged across the title columns, the text in bold in the top left cell.
 void TitleBlock(CExcelReport& excel, int row, int size, const wxString& text)
 {
@@ -72,7 +61,7 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     excel.SetCellText(2, r, folderName);
     Figure(excel, 3, r, f.GetItemCountText(), f.GetItemCount() != 0);
     Figure(excel, 4, r, f.GetTotalSizeText(), f.GetTotalSize() != 0);
-    excel.SetCellText(5, r, ItemTypeText(f));
+    excel.SetCellText(5, r, FormatItemTypeText(f));
     Figure(excel, 6, r, f.GetReadCountText(), f.GetReadCount() != 0);
     Figure(excel, 7, r, f.GetUnreadCountText(), f.GetUnreadCount() != 0);
     Figure(excel, 8, r, f.GetAttachmentCountText(), f.GetAttachmentCount() != 0);

@@ -71,26 +71,10 @@ wxString DataRow(const std::vector<wxString>& cells)
     return row + "</TR>\n";
 }
 
-wxString ItemTypeText(const CFolderStats& folder)
-{
-    wxString text;
-    const ItemTypeStatsList* types = folder.GetItemTypeList();
-    if (!types)
-        return text;
-    for (const auto& type : *types) {
-        if (!type)
-            continue;
-        if (!text.empty())
-            text += " , ";
-        text += type->GetTypeName() + " (" + type->GetCountText() + ")";
-    }
-    return text;
-}
-
 wxString SummaryRow(const CFolderStats& folder, int n)
 {
     return DataRow({Number(n), folder.GetFolderName(), folder.GetItemCountText(), folder.GetTotalSizeText(),
-                    ItemTypeText(folder), folder.GetReadCountText(), folder.GetUnreadCountText(),
+                    FormatItemTypeText(folder), folder.GetReadCountText(), folder.GetUnreadCountText(),
                     folder.GetAttachmentCountText(), folder.GetEmbeddedCountText(), folder.GetShortcutCountText(),
                     folder.GetAttachmentSizeText()});
 }

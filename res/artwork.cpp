@@ -1,6 +1,9 @@
 #include "res/artwork.h"
 
+#include "res/painting.h"
+
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include <wx/artprov.h>
@@ -12,27 +15,6 @@
 namespace res {
 
 namespace {
-
-const wxColour kDeepBlue(31, 78, 140);
-const wxColour kSkyBlue(86, 140, 206);
-const wxColour kPaper(250, 250, 247);
-
-
-// A transparent bitmap of the given size, drawn on by a graphics context.
-template <class Draw>
-wxBitmap Paint(const wxSize& size, Draw draw)
-{
-    const wxSize s(std::max(size.x, 1), std::max(size.y, 1));
-    wxImage image(s);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), s.x * s.y, 0);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (gc)
-            draw(*gc, s);
-    } // the context writes back into the image when it goes
-    return wxBitmap(image);
-}
 
 // An envelope with three bars of a chart before it: mail and its statistics.
 void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, double h)
@@ -54,6 +36,116 @@ void DrawEnvelopeChart(wxGraphicsContext& gc, double x, double y, double w, doub
         gc.SetBrush(wxBrush(bars[i]));
         const double bh = h * heights[i];
         gc.DrawRectangle(x + w * 0.50 + i * (barWidth + w * 0.03), y + h * 0.98 - bh, barWidth, bh);
+    }
+}
+
+// A closed outline through the points, filled with the current brush.
+void DrawPolygon(wxGraphicsContext& gc, std::initializer_list<wxPoint2DDouble> points)
+{
+    wxGraphicsPath path = gc.CreatePath();
+    path.MoveToPoint(*points.begin());
+    for (const wxPoint2DDouble& point : points)
+        path.AddLineToPoint(point);
+    path.CloseSubpath();
+    gc.DrawPath(path);
+}
+
+// A yellow folder filling a 16 x 16 cell, its tab at the top left.
+void DrawFolder(wxGraphicsContext& gc)
+{
+    gc.SetPen(wxPen(wxColour(176, 128, 32), 1));
+    gc.SetBrush(wxBrush(wxColour(232, 184, 72)));
+    DrawPolygon(gc, {{1.5, 4.5}, {1.5, 2.5}, {6.5, 2.5}, {7.5, 4.5}});
+    gc.SetBrush(wxBrush(wxColour(248, 208, 104)));
+    gc.DrawRectangle(1.5, 4.5, 13, 9);
+}
+
+// A sheet with a coloured band at its top: a calendar page, a card, a clipboard.
+void DrawSheet(wxGraphicsContext& gc, const wxColour& band)
+{
+    gc.SetPen(wxPen(wxColour(96, 96, 96), 1));
+    gc.SetBrush(wxBrush(*wxWHITE));
+    gc.DrawRectangle(2.5, 1.5, 11, 13);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(band));
+    gc.DrawRectangle(3, 2, 10, 3);
+}
+
+void DrawTick(wxGraphicsContext& gc, const wxColour& colour, double x, double y, double size)
+{
+    gc.SetPen(wxPen(colour, std::max(1.5, size / 5)));
+    wxGraphicsPath tick = gc.CreatePath();
+    tick.MoveToPoint(x, y + size * 0.55);
+    tick.AddLineToPoint(x + size * 0.38, y + size * 0.9);
+    tick.AddLineToPoint(x + size, y + size * 0.1);
+    gc.StrokePath(tick);
+}
+
+void DrawCheckBoxes(wxGraphicsContext& gc, bool ticked)
+{
+    gc.SetPen(wxPen(wxColour(80, 80, 80), 1));
+    gc.SetBrush(wxBrush(*wxWHITE));
+    for (double offset : {0.0, 5.0}) {
+        gc.DrawRectangle(1.5 + offset, 1.5 + offset, 8, 8);
+        if (ticked)
+            DrawTick(gc, wxColour(32, 128, 48), 2.5 + offset, 2.5 + offset, 6);
+    }
+}
+
+void DrawRoundSign(wxGraphicsContext& gc, const wxColour& colour, bool plus)
+{
+    gc.SetPen(wxPen(colour.ChangeLightness(70), 1));
+    gc.SetBrush(wxBrush(colour));
+    gc.DrawEllipse(1.5, 1.5, 13, 13);
+    gc.SetPen(wxPen(*wxWHITE, 2));
+    gc.StrokeLine(4.5, 8, 11.5, 8);
+    if (plus)
+        gc.StrokeLine(8, 4.5, 8, 11.5);
+}
+
+void DrawFolderImage(wxGraphicsContext& gc, int index)
+{
+    switch (index) {
+    case 1: // appointments: a calendar page
+        DrawSheet(gc, wxColour(200, 56, 48));
+        gc.SetBrush(wxBrush(wxColour(96, 96, 96)));
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                gc.DrawRectangle(4 + column * 3, 6.5 + row * 2.5, 2, 1.5);
+        break;
+    case 3: // the list's rows: a folder with a letter before it
+        DrawFolder(gc);
+        DrawEnvelope(gc, 6.5, 8.5, 8, 6);
+        break;
+    case 4: // journal: a bound book
+        gc.SetPen(wxPen(wxColour(40, 60, 120), 1));
+        gc.SetBrush(wxBrush(wxColour(72, 104, 184)));
+        gc.DrawRectangle(3.5, 1.5, 10, 13);
+        gc.SetBrush(wxBrush(kPaper));
+        gc.DrawRectangle(5.5, 3.5, 6, 3);
+        gc.StrokeLine(5.5, 1.5, 5.5, 14.5);
+        break;
+    case 5: // sticky notes: a yellow note with a turned corner
+        gc.SetPen(wxPen(wxColour(176, 150, 40), 1));
+        gc.SetBrush(wxBrush(wxColour(255, 236, 120)));
+        DrawPolygon(gc, {{1.5, 1.5}, {14.5, 1.5}, {14.5, 10.5}, {10.5, 14.5}, {1.5, 14.5}});
+        gc.StrokeLine(10.5, 14.5, 10.5, 10.5);
+        gc.StrokeLine(10.5, 10.5, 14.5, 10.5);
+        break;
+    case 8: // tasks: a clipboard with a tick
+        DrawSheet(gc, wxColour(120, 120, 120));
+        DrawTick(gc, wxColour(32, 128, 48), 4.5, 6, 7);
+        break;
+    case 11: // contacts: a card with a person
+        DrawSheet(gc, wxColour(72, 140, 72));
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.SetBrush(wxBrush(kDeepBlue));
+        gc.DrawEllipse(6, 5.5, 4, 4);
+        gc.DrawEllipse(4.5, 10, 7, 6);
+        break;
+    default: // mail and every other folder
+        DrawFolder(gc);
+        break;
     }
 }
 
@@ -81,20 +173,58 @@ void DrawTwinSheets(wxGraphicsContext& gc, double x, double y, double w, double 
     }
 }
 
+void DrawBanner(wxGraphicsContext& gc, const wxSize& s)
+{
+    FillBanner(gc, s);
+    const double h = s.y * 0.8;
+    DrawEnvelopeChart(gc, s.y * 0.25, s.y * 0.1, h, h);
+    wxFont font(wxFontInfo(std::max(8, s.y * 2 / 5)).Bold().Family(wxFONTFAMILY_SWISS));
+    gc.SetFont(font, *wxWHITE);
+    double tw = 0, th = 0;
+    gc.GetTextExtent("Pelmarine", &tw, &th);
+    gc.DrawText("Pelmarine", s.y * 0.45 + h, (s.y - th) / 2);
+}
+
 } // namespace
+
+wxBitmap ReportBanner(const wxSize& size)
+{
+    return Paint(size, DrawBanner);
+}
+
+wxBitmap AppIcon(const wxSize& size)
+{
+    return ProductPicture(size);
+}
+
+wxBitmap SelectAllIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawCheckBoxes(gc, true); });
+}
+
+wxBitmap UnselectAllIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawCheckBoxes(gc, false); });
+}
+
+wxBitmap AddRangeIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawRoundSign(gc, wxColour(46, 150, 70), true); });
+}
+
+wxBitmap RemoveRangeIcon(const wxSize& size)
+{
+    return PaintIcon(size, [](wxGraphicsContext& gc) { DrawRoundSign(gc, wxColour(200, 60, 50), false); });
+}
+
+wxBitmap FolderImage(int index)
+{
+    return PaintIcon(wxSize(16, 16), [index](wxGraphicsContext& gc) { DrawFolderImage(gc, index); });
+}
 
 wxBitmap AboutBanner(const wxSize& size)
 {
-    return Paint(size, [](wxGraphicsContext& gc, const wxSize& s) {
-        FillBanner(gc, s);
-        const double h = s.y * 0.8;
-        DrawEnvelopeChart(gc, s.y * 0.25, s.y * 0.1, h, h);
-        wxFont font(wxFontInfo(std::max(8, s.y * 2 / 5)).Bold().Family(wxFONTFAMILY_SWISS));
-        gc.SetFont(font, *wxWHITE);
-        double tw = 0, th = 0;
-        gc.GetTextExtent("Pelmarine", &tw, &th);
-        gc.DrawText("Pelmarine", s.y * 0.45 + h, (s.y - th) / 2);
-    });
+    return Paint(size, DrawBanner);
 }
 
 wxBitmap ProductPicture(const wxSize& size)
@@ -109,6 +239,27 @@ wxBitmap QuestionIcon(const wxSize& size)
 {
     const int side = std::min(size.x, size.y) >= 32 ? 32 : 16;
     return wxArtProvider::GetBitmap(wxART_QUESTION, wxART_MESSAGE_BOX, wxSize(side, side));
+}
+
+namespace {
+
+// The desktop theme's picture, or the product's own where the theme has none.
+wxBitmap ThemeOrProduct(const wxArtID& id, const wxSize& size)
+{
+    const wxBitmap themed = wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size);
+    return themed.IsOk() ? themed : ProductPicture(size);
+}
+
+} // namespace
+
+wxBitmap SaveReportIcon(const wxSize& size)
+{
+    return ThemeOrProduct(wxART_FILE_SAVE, size);
+}
+
+wxBitmap ExtraToolIcon(const wxSize& size)
+{
+    return ThemeOrProduct(wxART_REPORT_VIEW, size);
 }
 
 wxBitmap TaskListBanner(const wxSize& size)

@@ -3,6 +3,7 @@
 
 #include "platform/ui/dialog_menu.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/kit_controls.h"
 #include "res/artwork.h"
 #include "res/resource.h"
 
@@ -64,6 +65,65 @@ inline constexpr ControlSpec kAboutControls[] = {
 };
 static_assert(ui::HasUniqueIds(kAboutControls));
 inline constexpr ui::DialogTemplate kAboutTemplate{IDD_ABOUT, "Dialog", 275, 210, kAboutControls};
+
+// Template 146: the progress of one report. The dialog lays its controls out again in pixels
+// whenever it is sized; the grid and the toolbars are made at run time.
+inline constexpr ControlSpec kProgressControls[] = {
+    {IDC_STOP, Kind::Button, "Stop", {226, 164, 50, 14}},
+    {IDC_SAVE_REPORT, Kind::Button, "Save Report", {0, 2, 6, 6}, Style::Hidden},
+    {IDC_STATUS_LINE, Kind::Edit, "", {7, 130, 488, 13}, Style::Border | Style::ReadOnly},
+    {IDC_PROGRESS_BAR, Kind::Progress, "", {7, 143, 488, 14}, Style::Border},
+};
+static_assert(ui::HasUniqueIds(kProgressControls));
+inline constexpr ui::DialogTemplate kProgressTemplate{IDD_PROGRESS, "Dialog", 502, 197, kProgressControls,
+                                                      ui::DialogStyle::Sizing};
+
+// Toolbars 155 and 157 of the progress dialog: one button each.
+inline constexpr ui::ToolSpec kSaveReportTools[] = {{ID_SAVE_REPORT, "Save Report", &SaveReportIcon}};
+inline constexpr ui::ToolSpec kExtraTools[] = {{ID_TOOLBAR_EXTRA, "Save Report", &ExtraToolIcon}};
+
+// The predefined periods; an item's index is its period index 0-10.
+inline constexpr const char* kPeriodItems[] = {
+    "All Time",
+    "Latest 1 week items",
+    "Latest 2 week items",
+    "Latest 3 week items",
+    "Latest 1 month items",
+    "Latest 3 month items",
+    "Latest 6 month items",
+    "Latest 9 month items",
+    "Latest 1 Year items",
+    "Latest 2 Year items",
+    "Latest 3 Year items",
+};
+
+// Template 202: the main report dialog; the caption is set at run time. The list of selected
+// folders is hidden. The banner's 530 x 64 pixels span the template's width, so it is drawn at
+// that size in dialog units.
+inline constexpr ControlSpec kReportControls[] = {
+    {ui::IDOK, Kind::DefaultButton, "Generate Report", {167, 313, 62, 14}, Style::None, {}, nullptr,
+     "Generate report for selected folder(s)"},
+    {ui::IDCANCEL, Kind::Button, "Exit", {237, 313, 50, 14}, Style::None, {}, nullptr, "Exit"},
+    {IDC_ABOUT, Kind::Button, "About", {296, 313, 50, 14}, Style::None, {}, nullptr, "About Pelmarine"},
+    {IDC_SELECT_ALL, Kind::Button, "&Select All", {16, 55, 50, 14}, Style::None, {}, &SelectAllIcon,
+     "Select all folders"},
+    {IDC_UNSELECT_ALL, Kind::Button, "&Unselect All", {75, 55, 69, 14}, Style::None, {}, &UnselectAllIcon,
+     "Unselect all folders"},
+    {IDC_FOLDER_TREE, Kind::Tree, "", {16, 77, 320, 80}, Style::Border | Style::CheckBoxes},
+    {IDC_PREDEFINED_PERIOD, Kind::Radio, "Select predefined period", {16, 165, 93, 10}, Style::Group},
+    {IDC_MANUAL_PERIOD, Kind::Radio, "Specify time period manually", {16, 179, 105, 10}},
+    {IDC_PERIOD_COMBO, Kind::DropList, "", {139, 165, 197, 102}, Style::None, kPeriodItems},
+    {IDC_ADD_RANGE, Kind::Button, "&Add", {25, 196, 50, 14}, Style::None, {}, &AddRangeIcon, "Add date range"},
+    {IDC_REMOVE_RANGE, Kind::Button, "&Remove", {89, 196, 50, 14}, Style::None, {}, &RemoveRangeIcon,
+     "Remove date range"},
+    {IDC_DATE_LIST, Kind::ListView, "", {25, 217, 311, 80}, Style::Border},
+    {IDC_SELECTED_LIST, Kind::ListView, "", {305, 50, 41, 16}, Style::Hidden | Style::Border | Style::SingleSel},
+    {ui::IDC_STATIC, Kind::GroupBox, "", {7, 42, 339, 263}},
+    {ui::IDC_STATIC, Kind::Picture, "", {0, 0, 353, 39}, Style::None, {}, &ReportBanner},
+};
+static_assert(ui::HasUniqueIds(kReportControls));
+inline constexpr ui::DialogTemplate kReportTemplate{IDD_REPORT, "Dialog", 353, 334, kReportControls,
+                                                    ui::DialogStyle::MinimizeBox};
 
 // Template 102: the saved tasks of the duplicate search; menu 188 goes with it (kTaskListMenu).
 // The details edit is made multi-line by its dialog.

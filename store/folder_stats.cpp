@@ -67,3 +67,16 @@ void CFolderStats::AddItemType(const CItemTypeStats* candidate)
         record.SetTypeName(candidate->GetTypeName());
     record.IncrementCount();
 }
+
+wxString FormatItemTypeText(const CFolderStats& folder)
+{
+    wxString text;
+    for (const auto& type : *folder.GetItemTypeList()) {
+        if (!type)
+            continue;
+        if (!text.empty())
+            text += " , ";
+        text += type->GetTypeName() + " (" + type->GetCountText() + ")";
+    }
+    return text;
+}

@@ -193,5 +193,8 @@ private:
     stats_detail::OrderedRecords<CItemTypeStats, wxString> m_itemTypes;
 };
 
+// A folder's item types as one text in list order, "Email (3) , Task (1)"; empty when it has none.
+wxString FormatItemTypeText(const CFolderStats& folder);
+
 // The report job's list of folder records, in the order of the selected folders.
 using FolderStatsList = std::vector<std::unique_ptr<CFolderStats>>;

@@ -9,9 +9,11 @@
 #include <wx/textctrl.h>
 
 #include "app/about_dlg.h"
+#include "app/report_app.h"
 #include "app/task_info.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialog_menu.h"
+#include "platform/ui/folder_browser.h"
 #include "platform/ui/hyperlink_static.h"
 #include "platform/ui/kit_controls.h"
 #include "platform/ui/message_box.h"
@@ -54,9 +56,18 @@ TaskListSettings TaskListSettings::FromBuild()
     return {wxString::FromUTF8(TaskListProductPageUrl), wxString()};
 }
 
-TaskListServices TaskListServices::Program()
+TaskListServices TaskListServices::Program(CReportApp& app)
 {
-    return {&RunTaskWizard, &RunTaskModifySheet, &RunTaskReport};
+    return {[&app](CTaskInfo&, wxWindow* parent) { return RunTaskWizard(app, parent); },
+            [&app](CTaskInfo&, wxWindow* parent) { return RunTaskModifySheet(app, parent); },
+            [&app](CTaskInfo&, const wxString& path, const wxString& taskName) {
+                RunTaskReport(app, path, taskName);
+            }};
+}
+
+CTaskListDlg::CTaskListDlg(CReportApp& app, wxWindow* parent)
+    : CTaskListDlg(app.m_taskInfo, parent, TaskListSettings::FromBuild(), TaskListServices::Program(app))
+{
 }
 
 CTaskListDlg::CTaskListDlg(CTaskInfo& taskInfo, wxWindow* parent, TaskListSettings settings,
@@ -295,11 +306,9 @@ void CTaskListDlg::OnImportTask()
 
 wxString CTaskListDlg::BrowseExportFolder()
 {
-    ui::DirDialog browser(this, "Select the location to save .QRVB file", wxString(),
-                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (browser.ShowModal() != wxID_OK || browser.GetPath().empty())
+    wxString folder = ui::BrowseForFolder(this, "Select the location to save .QRVB file");
+    if (folder.empty())
         return wxString();
-    wxString folder = browser.GetPath();
     if (!folder.EndsWith("/"))
         folder += "/";
     if (shell::IsCdRomFolder(folder.utf8_string())) {

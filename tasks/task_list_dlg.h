@@ -9,6 +9,7 @@
 
 #include "platform/ui/kit_dialog.h"
 
+class CReportApp;
 class CTaskInfo;
 class wxListCtrl;
 class wxTextCtrl;
@@ -25,21 +26,23 @@ struct TaskListSettings {
 };
 
 // The windows of other parts that the commands open (task_list_links.h); tests put their own.
+// The record each is handed is the one the dialog works on.
 struct TaskListServices {
     std::function<bool(CTaskInfo&, wxWindow* parent)> runWizard;      // true: ended with Finish
     std::function<bool(CTaskInfo&, wxWindow* parent)> runModifySheet; // true: not cancelled
     std::function<void(CTaskInfo&, const wxString& path, const wxString& taskName)> runReport;
 
-    static TaskListServices Program();
+    // The program's windows, on the application object app.
+    static TaskListServices Program(CReportApp& app);
 };
 
 class CTaskListDlg : public ui::KitDialog {
 public:
-    // taskInfo is the application's settings record: clicks load into it, the sheets edit it, a
-    // save writes it and a run reports on it. Its data-folder prefix names the task folder.
-    explicit CTaskListDlg(CTaskInfo& taskInfo, wxWindow* parent = nullptr,
-                          TaskListSettings settings = TaskListSettings::FromBuild(),
-                          TaskListServices services = TaskListServices::Program());
+    // On the settings record of the application object app, with the program's windows.
+    explicit CTaskListDlg(CReportApp& app, wxWindow* parent = nullptr);
+    // taskInfo is the settings record: clicks load into it, the sheets edit it, a save writes it
+    // and a run reports on it. Its data-folder prefix names the task folder.
+    CTaskListDlg(CTaskInfo& taskInfo, wxWindow* parent, TaskListSettings settings, TaskListServices services);
 
     // The Excel path a run writes to: ".xls" appended unless the text from the path's last dot
     // (not its first character), lower-cased, is ".xls".

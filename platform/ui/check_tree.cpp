@@ -36,6 +36,14 @@ CheckTree::CheckTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     AssignStateImageList(states);
     AddRoot(wxString());
     Bind(wxEVT_LEFT_DOWN, &CheckTree::OnLeftDown, this);
+    // A second click soon after the first arrives as a double click only; on a check box it
+    // is a click like any other.
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        if (HitTestCheckBox(event.GetPosition()).IsOk())
+            OnLeftDown(event);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_KEY_DOWN, &CheckTree::OnKeyDown, this);
 }
 

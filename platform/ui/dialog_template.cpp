@@ -18,6 +18,7 @@
 
 #include "platform/ui/check_tree.h"
 #include "platform/ui/hyperlink_static.h"
+#include "platform/ui/kit_controls.h"
 
 namespace ui {
 
@@ -113,7 +114,8 @@ long WxStyleFor(const ControlSpec& spec)
     case Kind::DatePicker:
         return style | wxDP_DROPDOWN | wxDP_SHOWCENTURY;
     case Kind::Edit:
-        return style | (Has(s, Style::ReadOnly) ? wxTE_READONLY : 0);
+        return style | (Has(s, Style::ReadOnly) ? wxTE_READONLY : 0) |
+               (Has(s, Style::MultiLine) ? wxTE_MULTILINE | wxTE_DONTWRAP | wxVSCROLL : 0);
     case Kind::Progress:
         return style | wxGA_HORIZONTAL | wxGA_SMOOTH;
     case Kind::DropList:
@@ -177,6 +179,45 @@ wxWindow* CreateStandardControl(wxWindow* parent, const ControlSpec& spec)
     return nullptr;
 }
 
+std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const ControlFactory& create)
+{
+    std::vector<wxWindow*> controls;
+    controls.reserve(specs.size());
+    for (const ControlSpec& spec : specs) {
+        wxWindow* control = create(spec);
+        // A button's icon is set before the layout is fitted, so that the label gets room
+        // beside it.
+        if (auto* button = dynamic_cast<wxButton*>(control); button && spec.image)
+            SetButtonImage(button, spec.image(wxSize(16, 16)));
+        if (control && spec.tooltip)
+            control->SetToolTip(wxString::FromUTF8(spec.tooltip));
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+void PlaceControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls,
+                   const DialogUnits& units)
+{
+    for (std::size_t i = 0; i < specs.size() && i < controls.size(); ++i) {
+        const ControlSpec& spec = specs[i];
+        wxWindow* control = controls[i];
+        if (!control)
+            continue;
+        wxRect rect = units.ToPixels(spec.rect);
+        if (spec.kind == Kind::DropList)
+            rect.height = control->GetBestSize().y; // the template's height is the open list's
+        control->SetSize(rect);
+        if (spec.image)
+            if (auto* picture = dynamic_cast<wxStaticBitmap*>(control))
+                picture->SetBitmap(spec.image(rect.GetSize()));
+        if (Has(spec.style, Style::Disabled))
+            control->Disable();
+        if (Has(spec.style, Style::Hidden))
+            control->Hide();
+    }
+}
+
 namespace {
 
 // The radio buttons of the group that starts at firstId, in creation order.
@@ -185,7 +226,7 @@ std::vector<wxRadioButton*> RadioGroup(wxWindow* parent, int firstId)
     std::vector<wxRadioButton*> group;
     bool inGroup = false;
     for (wxWindow* child : parent->GetChildren()) {
-        auto* radio = wxDynamicCast(child, wxRadioButton);
+        auto* radio = dynamic_cast<wxRadioButton*>(child);
         if (!inGroup) {
             inGroup = radio && child->GetId() == firstId;
             if (inGroup)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -46,6 +48,7 @@ enum class Style : std::uint32_t {
     Centre = 1u << 5,     // centred text
     SingleSel = 1u << 6,  // list view: one row at a time
     CheckBoxes = 1u << 7, // tree view: a check box before every item
+    MultiLine = 1u << 8,  // edit: several lines with a vertical scroll bar, lines not wrapped
 };
 
 constexpr Style operator|(Style a, Style b)
@@ -65,7 +68,8 @@ struct DluRect {
     int h = 0;
 };
 
-// Draws a picture control's image at the size the control gets.
+// Draws an image at the size asked for: a picture control's at the control's size, a
+// button's at 16 x 16.
 using ImageFn = wxBitmap (*)(const wxSize& size);
 
 struct ControlSpec {
@@ -75,7 +79,8 @@ struct ControlSpec {
     DluRect rect;
     Style style = Style::None;
     std::span<const char* const> items = {}; // initial items of a combo box
-    ImageFn image = nullptr;                 // picture controls
+    ImageFn image = nullptr;                 // picture controls; a button's 16 x 16 icon
+    const char* tooltip = nullptr;           // UTF-8
 };
 
 enum class DialogStyle : std::uint32_t {
@@ -142,6 +147,17 @@ long WxStyleFor(const ControlSpec& spec);
 
 // Creates the standard control of a template entry; position and size are set by the caller.
 wxWindow* CreateStandardControl(wxWindow* parent, const ControlSpec& spec);
+
+// Makes the window of one template entry (null for none).
+using ControlFactory = std::function<wxWindow*(const ControlSpec&)>;
+
+// The windows of a template's entries, made in template order (the tab order): element i
+// belongs to specs[i]. Places nothing yet, so that the units can be fitted to them first.
+std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const ControlFactory& create);
+
+// Gives every control its rectangle in pixels, its picture, and its disabled and hidden state.
+void PlaceControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls,
+                   const DialogUnits& units);
 
 // DDX_Radio: index of the checked button in the radio group whose first button is firstId
 // (-1 when none is checked); SetRadioIndex checks the button at that index.

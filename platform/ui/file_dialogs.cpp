@@ -14,16 +14,4 @@ wxString FileDialog::GetPath() const
     return chosen.empty() ? m_given : chosen;
 }
 
-void DirDialog::SetPath(const wxString& path)
-{
-    m_given = path;
-    wxDirDialog::SetPath(path);
-}
-
-wxString DirDialog::GetPath() const
-{
-    const wxString chosen = wxDirDialog::GetPath();
-    return chosen.empty() ? m_given : chosen;
-}
-
 } // namespace ui

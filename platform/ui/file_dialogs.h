@@ -1,9 +1,8 @@
-// The framework's file and folder dialogs. Under GTK a path handed to SetPath while the dialog is
-// not on the screen (as a modal test hook hands it) does not come back from GetPath; these
-// dialogs remember it, and the user's own choice still wins once the dialog has been shown.
+// The framework's file dialog. Under GTK a path handed to SetPath while the dialog is
+// not on the screen (as a modal test hook hands it) does not come back from GetPath; this
+// dialog remembers it, and the user's own choice still wins once the dialog has been shown.
 #pragma once
 
-#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
 namespace ui {
@@ -11,16 +10,6 @@ namespace ui {
 class FileDialog : public wxFileDialog {
 public:
     using wxFileDialog::wxFileDialog;
-    void SetPath(const wxString& path) override;
-    wxString GetPath() const override;
-
-private:
-    wxString m_given;
-};
-
-class DirDialog : public wxDirDialog {
-public:
-    using wxDirDialog::wxDirDialog;
     void SetPath(const wxString& path) override;
     wxString GetPath() const override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/kit_controls.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/toolbar.h>
@@ -12,6 +14,18 @@ void SetButtonImage(wxButton* button, const wxBitmap& image)
         return;
     button->SetBitmap(image, wxLEFT);
     button->SetBitmapMargins(4, 0);
+}
+
+void SizeLastColumnToHeader(wxListCtrl* list)
+{
+    const int last = list->GetColumnCount() - 1;
+    if (last < 0)
+        return;
+    int used = 0;
+    for (int column = 0; column < last; ++column)
+        used += list->GetColumnWidth(column);
+    list->SetColumnWidth(last, wxLIST_AUTOSIZE_USEHEADER);
+    list->SetColumnWidth(last, std::max(list->GetColumnWidth(last), list->GetClientSize().x - used));
 }
 
 wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools)

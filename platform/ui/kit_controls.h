@@ -16,6 +16,10 @@ namespace ui {
 // CBCGPButton::SetImage: the image stands left of the label.
 void SetButtonImage(wxButton* button, const wxBitmap& image);
 
+// LVSCW_AUTOSIZE_USEHEADER on a report list's last column: at least as wide as its header, and
+// wide enough to take what the other columns leave of the list.
+void SizeLastColumnToHeader(wxListCtrl* list);
+
 struct ToolSpec {
     int command = 0;       // sent to the toolbar's parent as wxEVT_TOOL
     const char* text = ""; // shown beside the image

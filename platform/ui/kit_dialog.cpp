@@ -1,7 +1,5 @@
 #include "platform/ui/kit_dialog.h"
 
-#include <wx/statbmp.h>
-
 namespace ui {
 
 namespace {
@@ -51,14 +49,19 @@ int KitDialog::DoModal()
     return ShowModal();
 }
 
-void KitDialog::EndDialog(int result)
+void EndDialogWith(wxDialog& dialog, int result)
 {
-    if (IsModal()) {
-        EndModal(result);
+    if (dialog.IsModal()) {
+        dialog.EndModal(result);
         return;
     }
-    SetReturnCode(result);
-    Hide();
+    dialog.SetReturnCode(result);
+    dialog.Hide();
+}
+
+void KitDialog::EndDialog(int result)
+{
+    EndDialogWith(*this, result);
 }
 
 void KitDialog::PostClose()
@@ -95,28 +98,9 @@ wxWindow* KitDialog::CreateControl(const ControlSpec& spec)
 void KitDialog::BuildControls()
 {
     const auto specs = m_template.controls;
-    m_controls.clear();
-    for (const ControlSpec& spec : specs)
-        m_controls.push_back(CreateControl(spec));
-
+    m_controls = CreateControls(specs, [this](const ControlSpec& spec) { return CreateControl(spec); });
     m_units.FitControls(specs, m_controls);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const ControlSpec& spec = specs[i];
-        wxWindow* control = m_controls[i];
-        if (!control)
-            continue;
-        wxRect rect = m_units.ToPixels(spec.rect);
-        if (spec.kind == Kind::DropList)
-            rect.height = control->GetBestSize().y; // the template's height is the open list's
-        control->SetSize(rect);
-        if (spec.image)
-            if (auto* picture = dynamic_cast<wxStaticBitmap*>(control))
-                picture->SetBitmap(spec.image(rect.GetSize()));
-        if (Has(spec.style, Style::Disabled))
-            control->Disable();
-        if (Has(spec.style, Style::Hidden))
-            control->Hide();
-    }
+    PlaceControls(specs, m_controls, m_units);
     SetClientSize(m_units.ToPixels(m_template.width, m_template.height));
     CentreOnScreen();
 }

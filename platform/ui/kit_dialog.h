@@ -11,6 +11,10 @@
 
 namespace ui {
 
+// Ends a dialog's modal run with result; outside a modal run the result is recorded and the
+// dialog hidden.
+void EndDialogWith(wxDialog& dialog, int result);
+
 class KitDialog : public wxDialog {
 public:
     KitDialog(wxWindow* parent, const DialogTemplate& tpl);

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include "platform/ui/app_message_box.h"
+#include "platform/ui/ui_thread.h"
 
 namespace ui {
 
@@ -22,8 +23,12 @@ int MessageBox(const wxString& text, long style, wxWindow* parent, const wxStrin
 
 void InstallAppMessageBox()
 {
+    // Code without windows may ask from the report's worker thread; the box is shown by the UI
+    // thread while the worker waits for the answer.
     SetAppMessageBox([](const wxString& text, const wxString& caption, long style) {
-        return MessageBox(text, style, nullptr, caption);
+        int answer = wxID_CANCEL;
+        CallOnUiThread([&] { answer = MessageBox(text, style, nullptr, caption); });
+        return answer;
     });
 }
 

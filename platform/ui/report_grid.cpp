@@ -1,6 +1,66 @@
 #include "platform/ui/report_grid.h"
 
+#include <wx/dc.h>
+#include <wx/renderer.h>
+
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+
+// Folder names are the user's own text: "&", "<" and ">" stay text in the page.
+wxString EscapeHtml(wxString text)
+{
+    text.Replace("&", "&amp;");
+    text.Replace("<", "&lt;");
+    text.Replace(">", "&gt;");
+    return text;
+}
+
+// Narrow columns under long titles: a title is wrapped at its blanks into lines no wider than
+// room, so that every word of it can be read.
+template <class Measure>
+wxArrayString WrapTitle(const wxString& title, int room, Measure width)
+{
+    wxArrayString lines;
+    wxString line;
+    for (const wxString& word : wxSplit(title, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && width(longer) > room) {
+            lines.Add(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.Add(line);
+    return lines;
+}
+
+constexpr int kLabelMargin = 4;
+
+class WrappingHeaderRenderer : public wxGridColumnHeaderRendererDefault {
+public:
+    void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
+                   int vertAlign, int textOrientation) const override
+    {
+        dc.SetFont(grid.GetLabelFont());
+        const wxArrayString lines =
+            WrapTitle(value, rect.width - kLabelMargin, [&dc](const wxString& text) { return dc.GetTextExtent(text).x; });
+        grid.DrawTextRectangle(dc, lines, rect, horizAlign, vertAlign, textOrientation);
+    }
+};
+
+class HeaderAttrProvider : public wxGridCellAttrProvider {
+public:
+    const wxGridColumnHeaderRenderer& GetColumnHeaderRenderer(int) override { return m_renderer; }
+
+private:
+    WrappingHeaderRenderer m_renderer;
+};
+
+} // namespace
 
 ReportGrid::ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxGrid(parent, id, pos, size, style)
@@ -9,6 +69,8 @@ ReportGrid::ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     EnableEditing(false);
     EnableDragRowSize(false);
     SetRowLabelSize(0);
+    GetTable()->SetAttrProvider(new HeaderAttrProvider);
+    SetLabelFont(GetDefaultCellFont());
     // One row at a time: Shift and Ctrl do not extend the selection.
     Bind(wxEVT_GRID_RANGE_SELECTING, [this](wxGridRangeSelectEvent& event) {
         if (event.GetTopRow() != event.GetBottomRow())
@@ -24,9 +86,24 @@ ReportGrid::ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 void ReportGrid::InsertColumn(int pos, const wxString& title, int width)
 {
+    const wxFont font = GetLabelFont();
+    const auto measure = [this, &font](const wxString& text) {
+        int x = 0;
+        GetTextExtent(text, &x, nullptr, nullptr, nullptr, &font);
+        return x;
+    };
+    // Widths were chosen for a smaller font: a column is widened until each word of its title fits
+    // on a line of its own.
+    for (const wxString& word : wxSplit(title, ' ', '\0'))
+        width = std::max(width, measure(word) + 2 * kLabelMargin);
     InsertCols(pos, 1);
     SetColLabelValue(pos, title);
     SetColSize(pos, width);
+    // The header is as tall as the title that needs the most lines.
+    const int lines = static_cast<int>(WrapTitle(title, width - kLabelMargin, measure).size());
+    int lineHeight = 0;
+    GetTextExtent("Xg", nullptr, &lineHeight, nullptr, nullptr, &font);
+    SetColLabelSize(std::max(GetColLabelSize(), lines * lineHeight + 2 * kLabelMargin));
 }
 
 int ReportGrid::AddRow()
@@ -40,6 +117,12 @@ void ReportGrid::SetItemText(int row, int column, const wxString& text)
     SetCellValue(row, column, text);
 }
 
+void ReportGrid::SetItemTextColour(int row, int column, const wxColour& colour)
+{
+    SetCellTextColour(row, column, colour);
+    RefreshBlock(row, column, row, column);
+}
+
 wxString ReportGrid::GetItemText(int row, int column) const
 {
     return GetCellValue(row, column);
@@ -50,19 +133,13 @@ wxString ReportGrid::ExportToHtml() const
     const wxString eol = "\r\n";
     wxString html = "<TABLE BORDER=1>" + eol + " <TR>" + eol;
     for (int c = 0; c < GetNumberCols(); ++c)
-        html += "  <TH>" + GetColLabelValue(c) + "</TH>" + eol;
+        html += "  <TH>" + EscapeHtml(GetColLabelValue(c)) + "</TH>" + eol;
     html += " </TR>" + eol;
     for (int r = 0; r < GetNumberRows(); ++r) {
         html += " <TR>" + eol;
         for (int c = 0; c < GetNumberCols(); ++c) {
-            wxString cell = GetCellValue(r, c);
-            if (cell.empty()) {
-                cell = "&nbsp;";
-            } else {
-                cell.Replace("<", "&lt;");
-                cell.Replace(">", "&gt;");
-            }
-            html += "  <TD>" + cell + "</TD>" + eol;
+            const wxString cell = GetCellValue(r, c);
+            html += "  <TD>" + (cell.empty() ? wxString("&nbsp;") : EscapeHtml(cell)) + "</TD>" + eol;
         }
         html += " </TR>" + eol;
     }

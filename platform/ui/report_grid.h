@@ -10,14 +10,17 @@ class ReportGrid : public wxGrid {
 public:
     ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
+    // width in pixels; wider where a word of the title needs it. Titles wrap over as many lines
+    // as the header needs.
     void InsertColumn(int pos, const wxString& title, int width);
     // Appends an empty row; returns its index.
     int AddRow();
     void SetItemText(int row, int column, const wxString& text);
     wxString GetItemText(int row, int column) const;
+    void SetItemTextColour(int row, int column, const wxColour& colour);
 
-    // Every row and column as an HTML table, one tag per line, lines ended by CR LF. Column
-    // titles go in as they are; cell texts have < and > escaped, an empty cell is &nbsp;.
+    // Every row and column as an HTML table, one tag per line, lines ended by CR LF. Titles and
+    // cell texts have &, < and > escaped; an empty cell is &nbsp;.
     wxString ExportToHtml() const;
 };
 

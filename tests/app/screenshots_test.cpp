@@ -1,46 +1,19 @@
-// Shows each small dialog at 100% scale, saves a picture of it under build/screenshots and
+// Shows the main dialog and each small dialog at 100% scale, saves a picture of it under build/screenshots and
 // checks that its visible controls fit their texts, stay inside it and do not overlap.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include <wx/stattext.h>
-
 #include "app/about_dlg.h"
 #include "app/date_range_dlg.h"
 #include "app/report_format_dlg.h"
 #include "app/stop_confirm_dlg.h"
+#include "tests/app/report_dlg_fixture.h"
 #include "tests/support/gui_actions.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/screenshot.h"
 
 namespace {
-
-void ExpectTidyLayout(const wxWindow& dlg)
-{
-    const wxRect client(dlg.GetClientSize());
-    std::vector<wxWindow*> shown;
-    for (wxWindow* child : dlg.GetChildren())
-        if (child->IsShown())
-            shown.push_back(child);
-    for (wxWindow* a : shown) {
-        SCOPED_TRACE(a->GetLabel());
-        EXPECT_TRUE(client.Contains(a->GetRect())) << "outside the dialog";
-        const wxSize best = a->GetBestSize();
-        const bool wraps = wxDynamicCast(a, wxStaticText) && a->GetLabel().Contains("\n");
-        if (!wraps && !a->GetLabel().empty()) {
-            EXPECT_GE(a->GetSize().x, best.x) << "text clipped";
-            EXPECT_GE(a->GetSize().y, best.y) << "text clipped";
-        }
-        if (wraps) {
-            EXPECT_GE(a->GetSize().y, best.y) << "text lines clipped";
-        }
-        for (wxWindow* b : shown) {
-            if (a < b) {
-                EXPECT_FALSE(a->GetRect().Intersects(b->GetRect())) << "overlaps " << b->GetLabel();
-            }
-        }
-    }
-}
 
 class Screenshot : public ::testing::TestWithParam<const char*> {};
 
@@ -68,5 +41,17 @@ TEST_P(Screenshot, DialogIsSavedAndTidy)
 
 INSTANTIATE_TEST_SUITE_P(SmallDialogs, Screenshot,
                          ::testing::Values("date_range", "report_format", "stop_confirm", "about"));
+
+// The main dialog with two stores' trees open.
+class MainDialogScreenshot : public ReportDlgTest {};
+
+TEST_F(MainDialogScreenshot, DialogIsSavedAndTidy)
+{
+    ShowExpanded();
+    ExpectTidyLayout(*dlg);
+    if (ScreenshotTakenBefore())
+        GTEST_SKIP() << "layout checked; the picture needs a process of its own (run through ctest)";
+    EXPECT_FALSE(SaveScreenshot(dlg.get(), "main_dialog").empty()) << "screenshot not saved";
+}
 
 } // namespace

@@ -30,7 +30,7 @@ std::vector<wxString> VisibleButtons(const wxWindow& dlg)
 {
     std::vector<wxString> labels;
     for (wxWindow* child : dlg.GetChildren())
-        if (wxDynamicCast(child, wxButton) && child->IsShown())
+        if (dynamic_cast<wxButton*>(child) && child->IsShown())
             labels.push_back(child->GetLabel());
     return labels;
 }

@@ -3,6 +3,7 @@
 #include "store/rdo_wrappers.h"
 #include "tests/rdo/leak_checked_test.h"
 #include "tests/rdo/scoped_time_zone.h"
+#include "tests/rdo/wrapper_args.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/store_builder.h"
 
@@ -18,21 +19,7 @@ namespace id = rdo::dispid;
 
 namespace {
 
-VARIANT I4(int32_t value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
 const VARIANT kOpenFlags = I4(16);
-
-COleVariant Dasl(uint32_t tag)
-{
-    return COleVariant(wxString::Format("http://schemas.microsoft.com/mapi/proptag/0x%08X", tag));
-}
 
 StoreModel Mailbox()
 {

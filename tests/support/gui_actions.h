@@ -2,6 +2,10 @@
 // command a button sends when pressed.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -14,6 +18,20 @@ inline void Pump(int rounds = 10)
         wxYield();
         wxMilliSleep(10);
     }
+}
+
+// Lets the UI thread work (events, calls from other threads) until cond holds; false when it did
+// not within the limit.
+inline bool PumpUntil(const std::function<bool()>& cond, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(2);
+    }
+    return true;
 }
 
 inline void ShowAndPump(wxWindow* window)

@@ -112,6 +112,7 @@ rdo::CallOutcome Decide(const MemoryFaults& faults, ObjectKind kind, const std::
 
 void CheckFetch(const MemoryFaults& faults, ObjectKind kind, const std::string& name)
 {
+    faults.Fetching(kind, name);
     if (faults.FailsFetch(kind, name))
         throw BackendError("injected failure to fetch '" + name + "'");
 }
@@ -343,6 +344,19 @@ MemoryFaults& MemoryFaults::FailFetch(ObjectKind kind, const std::string& name)
 {
     m_keys.emplace(What::Fetch, kind, name, 0);
     return *this;
+}
+
+MemoryFaults& MemoryFaults::OnFetch(ObjectKind kind, const std::string& name, std::function<void()> action)
+{
+    m_onFetch[{kind, name}] = std::move(action);
+    return *this;
+}
+
+void MemoryFaults::Fetching(ObjectKind kind, const std::string& name) const
+{
+    const auto found = m_onFetch.find({kind, name});
+    if (found != m_onFetch.end() && found->second)
+        found->second();
 }
 
 bool MemoryFaults::Has(What what, ObjectKind kind, const std::string& name, int64_t code) const

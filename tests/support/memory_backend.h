@@ -15,6 +15,8 @@
 #include "platform/rdo/call_hook.h"
 #include "tests/support/store_model.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,17 +41,22 @@ public:
     // Fetching the object fails however it is asked for: by position, first/next, or by ID.
     // kind is Store, Folder, Item or Attachment.
     MemoryFaults& FailFetch(rdo::ObjectKind kind, const std::string& name);
+    // Runs action on the fetching thread each time the object is fetched, before its faults
+    // count, so that a test can hold a walk at a known item.
+    MemoryFaults& OnFetch(rdo::ObjectKind kind, const std::string& name, std::function<void()> action);
 
     bool FailsCall(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
     bool AnswersNoObject(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
     bool FailsProperty(rdo::ObjectKind kind, const std::string& name, uint32_t tag) const;
     bool FailsFetch(rdo::ObjectKind kind, const std::string& name) const;
+    void Fetching(rdo::ObjectKind kind, const std::string& name) const;
 
 private:
     enum class What { Call, NoObject, Property, Fetch };
     using Key = std::tuple<What, rdo::ObjectKind, std::string, int64_t>;
     bool Has(What what, rdo::ObjectKind kind, const std::string& name, int64_t code) const;
     std::set<Key> m_keys;
+    std::map<std::pair<rdo::ObjectKind, std::string>, std::function<void()>> m_onFetch;
 };
 
 // A class factory for the automation registry: each call makes a new session object over the

@@ -51,3 +51,16 @@ private:
     wxString m_text;
     int m_answer;
 };
+
+// A dialog of class T, answered with id (IDOK, IDCANCEL, ...) without being shown.
+template <class T>
+class ExpectAnswer : public wxExpectModalBase<T, ExpectAnswer<T>> {
+public:
+    explicit ExpectAnswer(int id) : m_id(id) {}
+
+protected:
+    int OnInvoked(T*) const override { return m_id; }
+
+private:
+    int m_id;
+};

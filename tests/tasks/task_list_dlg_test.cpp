@@ -7,7 +7,6 @@
 #include <memory>
 
 #include <wx/button.h>
-#include <wx/dirdlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -16,6 +15,7 @@
 #include "app/task_info.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialog_menu.h"
+#include "platform/ui/folder_browser.h"
 #include "res/resource.h"
 #include "tests/app/describe_record.h"
 #include "tests/support/gui_actions.h"
@@ -42,21 +42,22 @@ private:
     std::vector<wxString> m_pieces;
 };
 
-// The folder browser answered with a folder.
-class ExpectFolder : public wxExpectModalBase<wxDirDialog, ExpectFolder> {
+// The folder browser answered with a folder, once per scope.
+class ChooseFolder {
 public:
-    explicit ExpectFolder(const wxString& folder) : m_folder(folder) {}
-
-protected:
-    int OnInvoked(wxDirDialog* browser) const override
+    explicit ChooseFolder(const wxString& folder)
+        : m_chooser([this, folder](const wxString& title) {
+              EXPECT_EQ(title, "Select the location to save .QRVB file");
+              ++m_asked;
+              return folder;
+          })
     {
-        EXPECT_EQ(browser->GetMessage(), "Select the location to save .QRVB file");
-        browser->SetPath(m_folder);
-        return wxID_OK;
     }
+    ~ChooseFolder() { EXPECT_EQ(m_asked, 1) << "the folder browser was asked " << m_asked << " times"; }
 
 private:
-    wxString m_folder;
+    int m_asked = 0;
+    ui::ScopedFolderChooser m_chooser;
 };
 
 using ExpectFile = wxExpectModal<wxFileDialog>;
@@ -353,11 +354,17 @@ TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
     wxTEST_DIALOG(Press(IDC_EXPORT_TASK), ExpectMessage("Please select a task to export."));
 
     ClickRow(0);
-    wxTEST_DIALOG(Press(IDC_EXPORT_TASK), ExpectFolder(wxString::FromUTF8(target.File(""))));
+    {
+        ChooseFolder choose(wxString::FromUTF8(target.File("")));
+        Press(IDC_EXPORT_TASK);
+    }
     EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
 
     WriteTask("a.QRVB", "alpha", "edited since");
-    wxTEST_DIALOG(Choose(0, "&Export Task"), ExpectFolder(wxString::FromUTF8(target.File("")).BeforeLast('/')));
+    {
+        ChooseFolder choose(wxString::FromUTF8(target.File("")).BeforeLast('/'));
+        Choose(0, "&Export Task");
+    }
     EXPECT_EQ(target.Entries(), std::vector<std::string>{"a.QRVB"});
     EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
     EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});

@@ -5,7 +5,7 @@
 #include <wx/frame.h>
 
 #include "platform/ui/tree_sink.h"
-#include "tests/support/gui_actions.h"
+#include "tests/support/tree_actions.h"
 
 namespace {
 
@@ -31,27 +31,7 @@ protected:
     }
     void TearDown() override { frame->Destroy(); }
 
-    // A point on the item's check box, found by hit-testing left of its text.
-    wxPoint CheckBoxPoint(const wxTreeItemId& item)
-    {
-        wxRect text;
-        EXPECT_TRUE(tree->GetBoundingRect(item, text, true));
-        const int y = text.y + text.height / 2;
-        int right = -1, left = -1;
-        for (int x = text.x - 1; x >= 0; --x) {
-            if (tree->HitTestCheckBox(wxPoint(x, y)) == item) {
-                if (right < 0)
-                    right = x;
-                left = x;
-            } else if (right >= 0) {
-                break;
-            }
-        }
-        if (right >= 0)
-            return wxPoint((left + right) / 2, y);
-        ADD_FAILURE() << "no check box found";
-        return wxPoint();
-    }
+    wxPoint CheckBoxPoint(const wxTreeItemId& item) { return ::CheckBoxPoint(tree, item); }
 
     wxFrame* frame = nullptr;
     ui::CheckTree* tree = nullptr;
@@ -81,11 +61,23 @@ TEST_F(CheckTreeTest, ClickOnACheckBoxTogglesThatItemAloneAfterNotifying)
     EXPECT_TRUE(tree->GetCheck(inbox));
 }
 
+TEST_F(CheckTreeTest, QuickSecondClickOnACheckBoxCountsAsAClick)
+{
+    MoveMouseTo(tree, CheckBoxPoint(sub));
+    wxUIActionSimulator sim;
+    sim.MouseDblClick();
+    Pump();
+    EXPECT_TRUE(tree->GetCheck(sub)) << "toggled twice";
+    EXPECT_EQ(clicks.size(), 2u);
+
+    sim.MouseClick();
+    Pump();
+    EXPECT_FALSE(tree->GetCheck(sub)) << "a third click soon after toggles once more";
+}
+
 TEST_F(CheckTreeTest, ClickOnTheTextNotifiesButChangesNoBox)
 {
-    wxRect text;
-    ASSERT_TRUE(tree->GetBoundingRect(sent, text, true));
-    ClickAt(tree, wxPoint(text.x + text.width / 2, text.y + text.height / 2));
+    ClickItemText(tree, sent);
     EXPECT_EQ(clicks.size(), 1u);
     for (auto item : {store, inbox, sub, sent})
         EXPECT_TRUE(tree->GetCheck(item));

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/toolbar.h>
 
 #include "tests/support/gui_actions.h"
@@ -43,6 +44,23 @@ TEST(KitControls, ButtonImageStandsLeftOfTheLabel)
     EXPECT_GT(button->GetBestSize().x, plain.x);
     ui::SetButtonImage(button, wxNullBitmap); // a missing picture leaves the button as it is
     EXPECT_EQ(button->GetBitmap().GetSize(), wxSize(16, 16));
+    frame->Destroy();
+}
+
+TEST(KitControls, LastColumnTakesTheRestOfTheListButNeverLessThanItsHeader)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(30, 30), wxSize(500, 200));
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 150), wxLC_REPORT);
+    list->InsertColumn(0, "Start date", wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, "End date", wxLIST_FORMAT_LEFT, 100);
+    ui::SizeLastColumnToHeader(list);
+    EXPECT_EQ(list->GetColumnWidth(0), 100);
+    EXPECT_EQ(list->GetColumnWidth(1), list->GetClientSize().x - 100);
+
+    list->SetColumnWidth(0, 1000);
+    ui::SizeLastColumnToHeader(list);
+    EXPECT_GT(list->GetColumnWidth(1), list->GetTextExtent("End date").x) << "no room left: the header's width";
+    EXPECT_LT(list->GetColumnWidth(1), 200);
     frame->Destroy();
 }
 

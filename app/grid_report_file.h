@@ -1,0 +1,13 @@
+// Save Report's file: the progress grid's HTML saved under the first free report name of a
+// folder, as UTF-16LE without a byte-order mark.
+#pragma once
+
+#include <wx/string.h>
+
+// "HtmlReport.html" for attempt 0, then "HtmlReport(0).html", "HtmlReport(1).html", ...
+wxString GridReportName(int attempt);
+
+// Writes html into folder (which ends with "/") under the first report name that no file has,
+// never replacing a file. The written file's path, or empty with error set; a file that could
+// not be written whole is removed.
+wxString WriteGridReport(const wxString& folder, const wxString& html, wxString& error);

@@ -1,0 +1,68 @@
+#include "app/report_app.h"
+
+#include "platform/ui/app_message_box.h"
+#include "store/outlook_store.h"
+
+#include <memory>
+
+COutlookStore* g_pCurrentSession = nullptr;
+std::mutex g_currentSessionLock;
+
+namespace {
+
+// Position of the backslash that ends the store part; npos when the path has no store part.
+size_t StorePartEnd(const wxString& path)
+{
+    const size_t i = path.find('\\');
+    return (i == wxString::npos || i == 0) ? wxString::npos : i;
+}
+
+} // namespace
+
+wxString GetStorePart(const wxString& path)
+{
+    const size_t i = StorePartEnd(path);
+    return i == wxString::npos ? wxString() : path.substr(0, i);
+}
+
+wxString GetFolderPart(const wxString& path)
+{
+    const size_t i = StorePartEnd(path);
+    return i == wxString::npos ? wxString() : path.substr(i + 1);
+}
+
+bool IsStopRequested(void* context, int)
+{
+    return static_cast<const CReportApp*>(context)->m_bStop != 0;
+}
+
+bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
+                               wxArrayString* entryIds, std::vector<TreeItemHandle>* items)
+{
+    bool filled = false;
+    {
+        auto reader = std::make_unique<COutlookStore>();
+        if (!reader->Logon()) {
+            ui::AppMessageBox("Please make sure outlook is installed and configured properly", wxOK);
+            return false;
+        }
+        filled = reader->FillStoreTree(tree, storeNames, storeIds, entryIds, items);
+    } // the reader logs its session off here
+    std::lock_guard guard(g_currentSessionLock);
+    g_pCurrentSession = nullptr;
+    return filled;
+}
+
+void CReportApp::SetStop(bool stop)
+{
+    m_bStop = stop ? 1 : 0;
+    std::lock_guard guard(g_currentSessionLock);
+    if (g_pCurrentSession)
+        g_pCurrentSession->m_bStop = stop ? 1 : 0;
+}
+
+CReportApp& GetReportApp()
+{
+    static CReportApp app;
+    return app;
+}

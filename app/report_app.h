@@ -1,0 +1,86 @@
+// The application object without its windows: the report settings, the stop request, the tree
+// loader and the report job that runs from settings to report file. The windows (and the wx
+// application class) reach the one object through GetReportApp and hand the job small sinks of
+// platform/ui, so nothing here needs a display.
+#pragma once
+
+#include "app/task_info.h"
+#include "platform/ui/worker_sinks.h"
+#include "report/excel_report_writer.h"
+#include "report/html_report_writer.h"
+#include "store/folder_stats.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class COutlookStore;
+
+// The store reader that the report job uses at this moment, or null. Read and written only while
+// g_currentSessionLock is held; the job withdraws a reader from it before deleting it, so a stop
+// request never reaches a reader that is going away.
+extern COutlookStore* g_pCurrentSession;
+extern std::mutex g_currentSessionLock;
+
+// The two parts of a folder display path, split at its first backslash: the store name before it
+// and the folder levels after it. A path without a backslash, or beginning with one, has neither.
+wxString GetStorePart(const wxString& path);
+wxString GetFolderPart(const wxString& path);
+
+// The stop callback of every store reader of a report; context is the CReportApp.
+bool IsStopRequested(void* context, int);
+
+// The columns of the progress grid, in their order.
+namespace report_grid {
+enum Column { FolderName, ItemCount, TotalSize, ItemTypes, ReadCount, UnreadCount, AttachmentCount,
+              EmbeddedCount, Status, ColumnCount };
+} // namespace report_grid
+
+class CReportApp : public CHtmlReportWriter, public CExcelReportWriter {
+public:
+    CReportApp() = default;
+    ~CReportApp() override = default;
+    CReportApp(const CReportApp&) = delete;
+    CReportApp& operator=(const CReportApp&) = delete;
+
+    // Lists every store with its folder tree into tree and the lists (see
+    // COutlookStore::FillStoreTree), through a short-lived reader of its own. When the logon
+    // fails the user is told and everything stays as it was.
+    bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
+                       wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+
+    // Start-up: runs the main report dialog modally as the program's one window and returns
+    // false once it has closed, so that the process ends. Defined with the windows
+    // (pel_app_windows); code without windows never calls it.
+    bool InitInstance();
+
+    // Sets the stop flag and passes it on to the reader the job uses at this moment. Called on the
+    // UI thread: false when a progress dialog opens, true when the user confirms Stop.
+    void SetStop(bool stop);
+
+    // The report job, on the report's worker thread: one grid row per selected folder of
+    // m_taskInfo, a folder walk per opened folder, then the chosen writer unless stopped, and the
+    // outcome in the dialog's caption. A folder that is not counted ends its row with the reason;
+    // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
+    // no controls to change).
+    void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
+                        IReportDialogSink* dialog, wxString path, bool bHtml);
+    // Shows a folder record's figures and "Done" in its grid row.
+    void UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record);
+
+    // The settings of the next report: written by the main dialog on the UI thread while no report
+    // runs, only read by the job.
+    CTaskInfo m_taskInfo;
+    // Nonzero: the user asked to stop the report that runs. Keeps its value between reports.
+    std::atomic<std::int32_t> m_bStop{0};
+
+private:
+    bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
+};
+
+// The one application object of the process, made on first use.
+CReportApp& GetReportApp();

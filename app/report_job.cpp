@@ -1,0 +1,197 @@
+// The report job: from the settings record to the report file, on the report's worker thread.
+#include "app/report_app.h"
+
+#include "store/outlook_store.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+using namespace report_grid;
+
+const wxString kProcessing = "Processing...";
+const wxString kOpeningStore = "Opening Store...";
+const wxString kOpeningStoreSuccess = "Opening Store Success...";
+const wxString kProcessingFolder = "Processing folder...";
+const wxString kDone = "Done";
+// A skipped folder's row says so and why, rather than keeping a status that looks unfinished.
+const wxString kSkippedLogon = "Skipped: logon failed";
+const wxString kSkippedStore = "Skipped: store could not be opened";
+const wxString kSkippedNoFolder = "Skipped: no folder in path";
+const wxString kSkippedFolderNotFound = "Skipped: folder not found";
+
+const wxString kGeneratingReport = "Generating report...";
+const wxString kCompleted = "Process completed successfully";
+const wxString kAborted = "Process aborted by user";
+const wxString kNotWritten = "Report could not be written: ";
+
+const RgbColour kDoneColour{0, 255, 0};
+
+void Publish(COutlookStore* reader)
+{
+    std::lock_guard guard(g_currentSessionLock);
+    g_pCurrentSession = reader;
+}
+
+// The job's current reader and the store it has opened. While there is one, it is published in
+// g_pCurrentSession; it is withdrawn from there before it is deleted.
+class CurrentReader {
+public:
+    CurrentReader() { Publish(nullptr); }
+    ~CurrentReader() { Close(); }
+    CurrentReader(const CurrentReader&) = delete;
+    CurrentReader& operator=(const CurrentReader&) = delete;
+
+    COutlookStore* Get() const { return m_reader.get(); }
+
+    // Letter case counts in both comparisons.
+    bool HasOpened(const wxString& storeName, const wxString& storeId) const
+    {
+        return m_reader && storeName == m_storeName && storeId == m_storeId;
+    }
+
+    COutlookStore* Replace(IProgressSink* progressBar, IStatusSink* statusWnd)
+    {
+        Close();
+        m_reader = std::make_unique<COutlookStore>(progressBar, statusWnd);
+        Publish(m_reader.get());
+        return m_reader.get();
+    }
+
+    void SetOpened(const wxString& storeName, const wxString& storeId)
+    {
+        m_storeName = storeName;
+        m_storeId = storeId;
+    }
+
+    void Close()
+    {
+        if (!m_reader)
+            return;
+        Publish(nullptr);
+        m_reader.reset(); // logs the session off
+        m_storeName.clear();
+        m_storeId.clear();
+    }
+
+private:
+    std::unique_ptr<COutlookStore> m_reader;
+    wxString m_storeName;
+    wxString m_storeId;
+};
+
+// Element i of one of the parallel arrays; a shorter array (a hand-edited task file) gives "".
+wxString At(const wxArrayString& list, size_t i)
+{
+    return i < list.size() ? list[i] : wxString();
+}
+
+} // namespace
+
+void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
+                                IReportDialogSink* dialog, wxString path, bool bHtml)
+{
+    FolderStatsList records;
+    bool written = false;
+    try {
+        CurrentReader reader;
+        const CTimePeriod& period = m_taskInfo.m_timePeriod;
+        const size_t n = m_taskInfo.m_arrFolderPaths.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (m_bStop)
+                break;
+            const wxString displayPath = m_taskInfo.m_arrFolderPaths[i];
+            const wxString storeId = At(m_taskInfo.m_arrStoreIds, i);
+            const wxString entryId = At(m_taskInfo.m_arrEntryIds, i);
+
+            const GridRowHandle row = grid->AddRow(grid->GetColumnCount());
+            grid->SetItemText(row, FolderName, displayPath);
+            grid->SetItemText(row, Status, kProcessing);
+            const wxString storePart = GetStorePart(displayPath);
+            const wxString folderPart = GetFolderPart(displayPath);
+
+            if (!reader.HasOpened(storePart, storeId)) {
+                COutlookStore* store = reader.Replace(progressBar, statusWnd);
+                if (!store->Logon()) {
+                    reader.Close();
+                    grid->SetItemText(row, Status, kSkippedLogon);
+                    continue;
+                }
+                grid->SetItemText(row, Status, kOpeningStore);
+                if (!store->OpenStore(storeId)) {
+                    reader.Close();
+                    grid->SetItemText(row, Status, kSkippedStore);
+                    continue;
+                }
+                grid->SetItemText(row, Status, kOpeningStoreSuccess);
+                store->m_pfnStopCallback = IsStopRequested;
+                store->m_pStopContext = this;
+                reader.SetOpened(storePart, storeId);
+            }
+
+            if (folderPart.empty()) {
+                grid->SetItemText(row, Status, kSkippedNoFolder);
+            } else {
+                COutlookStore* store = reader.Get();
+                grid->SetItemText(row, Status, kProcessingFolder + folderPart);
+                store->SetDateFilter(period.m_bUsePredefined != 0, period.m_nPeriod, &period.m_arrEndDates,
+                                     &period.m_arrStartDates);
+                CRdoFolder folder;
+                if (store->GetFolder(folderPart, &folder, wxString(), entryId)) {
+                    auto record = std::make_unique<CFolderStats>();
+                    record->SetFolderName(displayPath);
+                    store->CollectFolderStatistics(folder, record.get());
+                    records.push_back(std::move(record));
+                    folder.ReleaseDispatch();
+                    UpdateFolderRow(grid, row, records.back().get());
+                } else {
+                    grid->SetItemText(row, Status, kSkippedFolderNotFound);
+                }
+            }
+            if (m_bStop)
+                break;
+        }
+        reader.Close();
+
+        if (dialog) {
+            dialog->PostReportDone();
+            dialog->SetCaption(kGeneratingReport);
+            dialog->EnableClose(false);
+            dialog->EnableStop(false);
+        }
+        if (!m_bStop)
+            written = WriteReport(path, bHtml, records);
+    } catch (const std::exception&) {
+        // Out of memory for a row or a record: the report is abandoned, never the process.
+        written = false;
+    }
+    records.clear();
+
+    if (dialog) {
+        if (m_bStop)
+            dialog->SetCaption(kAborted);
+        else
+            dialog->SetCaption(written ? kCompleted : kNotWritten + path);
+        dialog->EnableClose(true);
+        dialog->EnableStop(true);
+    }
+}
+
+bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records)
+{
+    return bHtml ? WriteHtmlReport(path, &records) : WriteExcelReport(path, &records);
+}
+
+void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record)
+{
+    grid->SetItemText(row, ItemCount, record->GetItemCountText());
+    grid->SetItemText(row, TotalSize, record->GetTotalSizeText());
+    grid->SetItemText(row, ItemTypes, FormatItemTypeText(*record));
+    grid->SetItemText(row, ReadCount, record->GetReadCountText());
+    grid->SetItemText(row, UnreadCount, record->GetUnreadCountText());
+    grid->SetItemText(row, AttachmentCount, record->GetAttachmentCountText());
+    grid->SetItemValue(row, EmbeddedCount, record->GetEmbeddedCount());
+    grid->SetItemText(row, Status, kDone);
+    grid->SetItemTextColour(row, Status, kDoneColour);
+}

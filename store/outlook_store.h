@@ -1,0 +1,135 @@
+// The store reader: the one object that talks to the store server. It owns a session, logs it
+// on, lists every store with its folder tree, opens a store and a folder again by their IDs (or
+// the folder by its path), holds the date filter and walks a folder's items into a statistics
+// record. A reader and its wrappers belong to the thread that created them; only m_bStop is
+// written from another thread.
+#pragma once
+
+#include "platform/ui/worker_sinks.h"
+#include "store/folder_stats.h"
+#include "store/rdo_wrappers.h"
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The number of backslashes in a folder path; 0 when it has none or begins with one.
+int CountPathSeparators(const wxString& path);
+// Component k (from 0) of a folder path: the text up to the (k+1)th backslash after the kth,
+// backslashes being searched from the second character on; "" when no backslash closes it.
+wxString GetPathComponent(const wxString& path, int k);
+
+// DASL names of the properties the walk reads.
+namespace dasl {
+extern const wxString Subject;            // PR_SUBJECT_W
+extern const wxString MessageClass;       // PR_MESSAGE_CLASS_W
+extern const wxString AttachExtension;    // PR_ATTACH_EXTENSION_W
+extern const wxString SenderName;         // PR_SENDER_NAME_W
+extern const wxString SenderAddrType;     // PR_SENDER_ADDRTYPE_W
+extern const wxString SenderEmail;        // PR_SENDER_EMAIL_ADDRESS_W
+extern const wxString TransportHeaders;   // PR_TRANSPORT_MESSAGE_HEADERS, 8-bit
+} // namespace dasl
+
+// The address of the From header in a block of transport headers: the header must start a line,
+// its continuation lines belong to it, and the address is the one in angle brackets or the bare
+// one; lower-cased. "" when there is no such header or no address in it.
+wxString AddressFromTransportHeaders(const wxString& headers);
+
+class COutlookStore {
+public:
+    // Nonzero result: stop. Called by the walk before every item with the context and 0.
+    using StopCallback = bool (*)(void* context, int);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // The tree loader's reader: no windows.
+    COutlookStore();
+    // The report job's reader; the walk reports to these sinks (either may be null).
+    COutlookStore(IProgressSink* progressBar, IStatusSink* statusWnd);
+    virtual ~COutlookStore();
+    COutlookStore(const COutlookStore&) = delete;
+    COutlookStore& operator=(const COutlookStore&) = delete;
+
+    // Creates the session by its ProgID and logs it on; true when stores can now be listed and
+    // opened.
+    bool Logon();
+
+    // Inserts every store (a top-level item, no image) and its folder tree below it, all checked,
+    // and appends to the lists: one name per store; one store ID, entry ID and item handle per
+    // folder item, in insertion order. False only when the stores cannot be listed at all.
+    bool FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
+                       wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+
+    // The folder class ("IPF.") of a message class ("IPM."), by whole, case-blind comparison.
+    static wxString FolderClassFromMessageClass(const wxString& messageClass);
+    // The tree image of a folder class.
+    static int FolderImageIndex(const wxString& folderClass);
+
+    // Opens the store with that store ID into m_store; false when there is none.
+    bool OpenStore(const wxString& storeId);
+    // Finds a folder of the open store by entry ID, else by walking its path from the root,
+    // creating every level that is missing (with the folder class of messageClass).
+    bool GetFolder(const wxString& folderPath, CRdoFolder* result, const wxString& messageClass,
+                   const wxString& entryId);
+
+    // The date filter. Both arrays hold "%Y-%m-%d" texts, one pair per range; note the order:
+    // end dates first. Ranges add to those held by earlier calls.
+    void SetDateFilter(bool usePredefined, int periodIndex, const wxArrayString* endDates,
+                       const wxArrayString* startDates);
+    // Whether an item of this date counts; an invalid date counts only where every item does.
+    bool IsDateInFilter(wxDateTime itemDate) const;
+    // Whole calendar days from date to the reader's reference moment; 0 for a later or invalid
+    // date.
+    int DaysBeforeNow(wxDateTime date) const;
+    // The reference moment of the predefined periods: when the reader was constructed.
+    wxDateTime GetReferenceTime() const { return m_dtNow; }
+
+    // Walks every item of the folder into record. Reads that fail skip what they guard, never the
+    // walk; a stop ends it before the next item or attachment.
+    void CollectFolderStatistics(CRdoFolder& folder, CFolderStats* record);
+    // The item's sender name and address; an output is written only when something is found.
+    void GetSender(CRdoMail& item, wxString& senderName, wxString& senderAddress);
+    // A text property by DASL name, as the store holds it; a date as "%Y-%m-%d"; "" for any other
+    // value. A failed read raises.
+    static wxString GetPropertyString(CRdoMail* item, const wxString& daslName);
+
+    // The status text reaches its sink at most about 30 times a second; tests put a clock here.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Set from the UI thread to stop the walk; also written by the walk from the stop callback.
+    std::atomic<std::uint8_t> m_bStop{0};
+    // Installed by the report job once the store is open.
+    StopCallback m_pfnStopCallback = nullptr;
+    void* m_pStopContext = nullptr;
+
+private:
+    void AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree, wxArrayString* storeIds,
+                         wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+
+    void OpenFolderPath(const wxString& folderPath, CRdoFolders folders, const wxString& messageClass);
+    bool FolderExists(const wxString& name, CRdoFolders& folders);
+    CRdoFolders GetSubFolder(const wxString& name, CRdoFolders& folders);
+    CRdoFolders CreateSubFolder(const wxString& name, CRdoFolders& folders, const VARIANT& folderClass);
+
+    class StatusThrottle;
+    void CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status);
+    bool TakesEveryItem() const;
+
+    CRdoSession m_session;
+    CRdoStore m_store;
+    CRdoFolder m_folder;
+    IProgressSink* m_pProgressBar = nullptr;
+    IStatusSink* m_pStatusWnd = nullptr;
+    bool m_bUsePredefinedPeriod = false;
+    int m_nPeriodIndex = 0;
+    std::vector<wxDateTime> m_lstStartDates;
+    // The first moment after each range: an end date covers its whole day.
+    std::vector<wxDateTime> m_lstEndDates;
+    wxDateTime m_dtNow;
+    Clock m_clock;
+};

@@ -1,0 +1,36 @@
+#include "app/grid_report_file.h"
+
+#include "tests/report/report_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(GridReportFile, NamesCountFromZeroAfterTheBareName)
+{
+    EXPECT_EQ(GridReportName(0), "HtmlReport.html");
+    EXPECT_EQ(GridReportName(1), "HtmlReport(0).html");
+    EXPECT_EQ(GridReportName(12), "HtmlReport(11).html");
+}
+
+TEST(GridReportFile, ANameTakenByALinkIsPassedOverAndTheLinkNotFollowed)
+{
+    TempDir dir;
+    // A link to a file that does not exist yet: writing through it would make a file elsewhere.
+    std::filesystem::create_symlink(dir.File("elsewhere.html"), dir.File("HtmlReport.html"));
+    wxString error;
+    const wxString path = WriteGridReport(wxString::FromUTF8(dir.File("")), "<TABLE BORDER=1>\r\n", error);
+    EXPECT_EQ(path.utf8_string(), dir.File("HtmlReport(0).html"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.html")));
+    EXPECT_EQ(ReadBytes(dir.File("HtmlReport(0).html")), std::string("<\0T\0A\0B\0L\0E\0 \0B\0O\0R\0D\0E\0R\0=\0001\0>\0\r\0\n\0", 36));
+}
+
+TEST(GridReportFile, AFolderThatTakesNoFileIsReported)
+{
+    TempDir dir;
+    WriteBytes(dir.File("plain"), "x");
+    wxString error;
+    const wxString path = WriteGridReport(wxString::FromUTF8(dir.File("plain/")), "<TABLE>", error);
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(error.utf8_string(), dir.File("plain/HtmlReport.html") + ": Not a directory");
+}

@@ -1,0 +1,296 @@
+// The report job against the memory backend of the store server, with the selection taken from
+// the tree loader as the main dialog takes it.
+#include "app/report_app.h"
+
+#include "platform/com/class_registry.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/rdo/dispids.h"
+#include "platform/shell/shell.h"
+#include "tests/app/report_job_fixture.h"
+#include "tests/support/memory_backend.h"
+#include "tests/support/store_builder.h"
+#include "tools/runner_support.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace model;
+using rdo::ObjectKind;
+using Statuses = std::vector<std::string>;
+
+namespace {
+
+const FileTime kMarch = FileTime::Utc(2024, 3, 10, 12);
+const FileTime kMay = FileTime::Utc(2024, 5, 10, 12);
+
+StoreModel Alpha(const RecordKey* key = nullptr)
+{
+    StoreModel store = key ? Store("Alpha", *key) : Store("Alpha");
+    return store
+        .Add(Folder("Inbox")
+                 .Add(Mail("one")
+                          .From("Ann", "SMTP", "ann@example.com")
+                          .Read(false)
+                          .Size(1000)
+                          .Dated(kMarch)
+                          .Attach(attach::ByValue("plan.pdf", 500))
+                          .Attach(attach::Embedded(Mail("forwarded").Size(10))))
+                 .Add(Mail("two").From("Ann", "SMTP", "ann@example.com").Size(3000).Dated(kMay))
+                 .Add(Task("three").Size(100).Dated(kMarch)))
+        .Add(Folder("Sent Items").Add(Mail("four").Size(20).Dated(kMarch)))
+        .Add(Folder("Empty"));
+}
+
+StoreModel Beta()
+{
+    return Store("Beta").Add(Folder("Inbox").Add(Mail("five").Size(50).Dated(kMarch)));
+}
+
+class StoreJobTest : public ReportJobTest {
+protected:
+    explicit StoreJobTest(std::vector<StoreModel> stores = {Alpha(), Beta()}) : server(std::move(stores)) {}
+
+    ~StoreJobTest() override
+    {
+        EXPECT_EQ(g_pCurrentSession, nullptr);
+        EXPECT_EQ(CDispatchObject::LiveObjects(), liveAtStart) << "server objects leaked";
+    }
+
+    // Lists the stores as the main dialog does and selects the listed folders by display path,
+    // in the order given; "Store\\" paths take the store ID of the store's first folder.
+    void Select(const std::vector<std::string>& paths)
+    {
+        runner::FolderListing listing;
+        runner::TreeLists lists;
+        ASSERT_TRUE(app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items));
+        wxArrayString folders;
+        for (const std::string& path : paths)
+            folders.Add(wxString::FromUTF8(path));
+        runner::SelectFolders(folders, lists, app.m_taskInfo);
+        sessions = 0;
+    }
+
+    long liveAtStart = CDispatchObject::LiveObjects();
+    MemoryServer server;
+    int sessions = 0;
+    ScopedAutomationClass redemption{L"Redemption.RDOSession", [this] {
+                                         ++sessions;
+                                         return server();
+                                     }};
+};
+
+Statuses NewStoreDone(const std::string& folderPart)
+{
+    return {"Processing...", "Opening Store...", "Opening Store Success...", "Processing folder..." + folderPart,
+            "Done"};
+}
+
+Statuses KeptStoreDone(const std::string& folderPart)
+{
+    return {"Processing...", "Processing folder..." + folderPart, "Done"};
+}
+
+} // namespace
+
+TEST_F(StoreJobTest, ConsecutiveFoldersOfOneStoreShareOneLogon)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Sent Items\\", "Alpha\\Empty\\"});
+    Run();
+    EXPECT_EQ(sessions, 1);
+    ASSERT_EQ(grid.rows.size(), 3u);
+    EXPECT_EQ(grid.rows[0].statuses, NewStoreDone("Inbox\\"));
+    EXPECT_EQ(grid.rows[1].statuses, KeptStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.rows[2].statuses, KeptStoreDone("Empty\\"));
+    EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
+    EXPECT_EQ(opened, std::vector<std::string>{reportPath});
+}
+
+TEST_F(StoreJobTest, ARowShowsTheFolderRecord)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Empty\\"});
+    Run();
+    ASSERT_EQ(grid.rows.size(), 2u);
+    using namespace report_grid;
+    // Column 7 holds a number, not a text.
+    EXPECT_EQ(grid.Texts(0), (std::vector<std::string>{"Alpha\\Inbox\\", "3", "4 Kb", "Email (2) , Task (1)", "2", "1",
+                                                        "2", "", "Done"}));
+    EXPECT_EQ(grid.rows[0].cells[EmbeddedCount].value, 1);
+    EXPECT_EQ(grid.rows[0].cells[Status].colour, (RgbColour{0, 255, 0}));
+    EXPECT_EQ(grid.Texts(1), (std::vector<std::string>{"Alpha\\Empty\\", "0", "0 Kb", "", "0", "0", "0", "", "Done"}));
+    EXPECT_EQ(grid.rows[1].cells[EmbeddedCount].value, 0);
+
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Alpha\\Inbox\\</TD>\n<TD>3</TD>\n<TD>4 Kb</TD>\n"
+                          "<TD>Email (2) , Task (1)</TD>\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("<TR><TD>2</TD>\n<TD>Alpha\\Empty\\</TD>\n<TD>0</TD>\n"), std::string::npos);
+}
+
+TEST_F(StoreJobTest, AStoreThatComesBackGetsANewReader)
+{
+    Select({"Alpha\\Inbox\\", "Beta\\Inbox\\", "Alpha\\Sent Items\\"});
+    Run();
+    EXPECT_EQ(sessions, 3);
+    ASSERT_EQ(grid.rows.size(), 3u);
+    EXPECT_EQ(grid.rows[2].statuses, NewStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.Text(1, report_grid::ItemCount), "1");
+}
+
+TEST_F(StoreJobTest, AFailedStoreIsSkippedAndTheStoreBeforeItOpensAgain)
+{
+    Select({"Alpha\\Inbox\\", "Beta\\Inbox\\", "Alpha\\Sent Items\\"});
+    server.Faults().FailFetch(ObjectKind::Store, "Beta");
+    Run();
+    EXPECT_EQ(sessions, 3);
+    ASSERT_EQ(grid.rows.size(), 3u);
+    EXPECT_EQ(grid.rows[1].statuses,
+              (Statuses{"Processing...", "Opening Store...", "Skipped: store could not be opened"}));
+    EXPECT_EQ(grid.Text(1, report_grid::ItemCount), "");
+    EXPECT_EQ(grid.rows[2].statuses, NewStoreDone("Sent Items\\"));
+    EXPECT_EQ(grid.Text(2, report_grid::ItemCount), "1");
+
+    // The report holds the two counted folders, numbered 1 and 2, and no trace of the skipped one.
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("<TR><TD>2</TD>\n<TD>Alpha\\Sent Items\\</TD>"), std::string::npos);
+    EXPECT_EQ(report.find("Beta"), std::string::npos);
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+}
+
+TEST_F(StoreJobTest, EveryLogonFailingSkipsEveryFolder)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Sent Items\\"});
+    server.Faults().FailCall(ObjectKind::Session, "", rdo::dispid::SessionLogon);
+    Run();
+    EXPECT_EQ(sessions, 2);
+    for (const auto& row : grid.rows)
+        EXPECT_EQ(row.statuses, (Statuses{"Processing...", "Skipped: logon failed"}));
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+}
+
+TEST_F(StoreJobTest, FoldersWithoutAFolderPartOrNotFoundAreSkipped)
+{
+    // Alpha\ names the store itself; Alpha\Gone\ is looked up by path, and its level cannot be
+    // made; a path that begins with a backslash has no store part at all.
+    Select({"Alpha\\Inbox\\", "Alpha\\", "Alpha\\Gone\\", "\\Inbox\\"});
+    server.Faults().FailCall(ObjectKind::Folders, "Top of Personal Folders", rdo::dispid::FoldersAdd);
+    Run();
+    EXPECT_EQ(sessions, 2);
+    ASSERT_EQ(grid.rows.size(), 4u);
+    EXPECT_EQ(grid.rows[1].statuses, (Statuses{"Processing...", "Skipped: no folder in path"}));
+    EXPECT_EQ(grid.rows[2].statuses, (Statuses{"Processing...", "Processing folder...Gone\\", "Skipped: folder not found"}));
+    EXPECT_EQ(grid.rows[3].statuses,
+              (Statuses{"Processing...", "Opening Store...", "Skipped: store could not be opened"}));
+    for (size_t row = 1; row < 4; ++row)
+        EXPECT_EQ(grid.Text(row, report_grid::ItemCount), "") << "row " << row;
+    EXPECT_EQ(ReportText().find("Gone"), std::string::npos);
+}
+
+TEST_F(StoreJobTest, TheOnlyFolderNotFoundStillWritesTheReport)
+{
+    Select({"Alpha\\Gone\\"});
+    server.Faults().FailCall(ObjectKind::Folders, "Top of Personal Folders", rdo::dispid::FoldersAdd);
+    Run();
+    ASSERT_EQ(grid.rows.size(), 1u);
+    EXPECT_EQ(grid.Status(0), "Skipped: folder not found");
+    EXPECT_TRUE(std::filesystem::exists(reportPath));
+    EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
+}
+
+TEST_F(StoreJobTest, TheSameStoreNameWithAnotherIdGetsANewReader)
+{
+    RecordKey otherKey{};
+    otherKey.fill(0x5A);
+    server = MemoryServer(std::vector<StoreModel>{Alpha(), Alpha(&otherKey)});
+    Select({});
+    ASSERT_EQ(app.m_taskInfo.m_arrFolderPaths.size(), 6u);
+    ASSERT_NE(app.m_taskInfo.m_arrStoreIds[0], app.m_taskInfo.m_arrStoreIds[3]);
+    Run();
+    EXPECT_EQ(sessions, 2);
+    ASSERT_EQ(grid.rows.size(), 6u);
+    EXPECT_EQ(grid.rows[3].statuses, NewStoreDone("Inbox\\"));
+}
+
+TEST_F(StoreJobTest, AStopDuringAWalkKeepsThePartialRowAndWritesNothing)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Sent Items\\"});
+    bool readerPublished = false;
+    progress.onPosition = [&](int) {
+        {
+            std::lock_guard guard(g_currentSessionLock);
+            readerPublished = g_pCurrentSession != nullptr;
+        }
+        app.SetStop(true); // as the UI thread does when the user confirms Stop
+    };
+    Run();
+    EXPECT_TRUE(readerPublished);
+    EXPECT_EQ(progress.positions, std::vector<int>{33}); // no item after the stop
+    ASSERT_EQ(grid.rows.size(), 1u);
+    EXPECT_EQ(grid.rows[0].statuses, NewStoreDone("Inbox\\"));
+    EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "1");
+    EXPECT_FALSE(std::filesystem::exists(reportPath));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialog.events, JobEndEvents("Process aborted by user"));
+}
+
+TEST_F(StoreJobTest, TheDateRangesReachTheWalk)
+{
+    Select({"Alpha\\Inbox\\"});
+    CTimePeriod& period = app.m_taskInfo.m_timePeriod;
+    period.m_bUsePredefined = 0;
+    period.m_arrStartDates.Add("2024-05-01");
+    period.m_arrEndDates.Add("2024-05-31");
+    Run();
+    EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "1");
+    EXPECT_EQ(grid.Text(0, report_grid::ItemTypes), "Email (1)");
+}
+
+TEST_F(StoreJobTest, AFailedWriterNamesThePathAfterAFullLoop)
+{
+    Select({"Alpha\\Inbox\\"});
+    reportPath = dir.File("no/such/folder/report.html");
+    Run();
+    EXPECT_EQ(grid.Status(0), "Done");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialog.events, JobEndEvents("Report could not be written: " + reportPath));
+}
+
+TEST_F(StoreJobTest, AStopFromAnotherThreadReachesTheRunningWalk)
+{
+    Select({"Alpha\\Inbox\\", "Alpha\\Sent Items\\"});
+    std::mutex lock;
+    std::condition_variable changed;
+    bool walking = false;
+    bool stopped = false;
+    progress.onPosition = [&](int) {
+        std::unique_lock guard(lock);
+        walking = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopped; });
+    };
+    std::thread worker([&] {
+        ScopedOleInit workerOle;
+        Run();
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return walking; });
+    }
+    app.SetStop(true); // the UI thread, while the worker is inside the walk
+    {
+        std::lock_guard guard(lock);
+        stopped = true;
+    }
+    changed.notify_all();
+    worker.join();
+
+    EXPECT_EQ(progress.positions, std::vector<int>{33});
+    ASSERT_EQ(grid.rows.size(), 1u);
+    EXPECT_EQ(grid.Status(0), "Done");
+    EXPECT_EQ(dialog.LastCaption(), "Process aborted by user");
+}

@@ -1,0 +1,64 @@
+// The same stores through both backends: the store model served by the memory backend, and the
+// PST file the writer makes of it read by the file backend. Through the one server and the
+// wrappers, every operation of the store reader must answer the same.
+#include "platform/com/class_registry.h"
+#include "platform/rdo/server.h"
+#include "tests/rdo/leak_checked_test.h"
+#include "tests/rdo/scoped_env.h"
+#include "tests/rdo/scoped_time_zone.h"
+#include "tests/rdo/wrapper_transcript.h"
+#include "tests/report/report_test_files.h"
+#include "tests/support/memory_backend.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/store_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<std::string> ThroughMemory(const model::StoreModel& store)
+{
+    MemoryServer server(store);
+    ScopedAutomationClass registration(L"Redemption.RDOSession", server);
+    return transcript::Recorder().Logon();
+}
+
+std::vector<std::string> ThroughFile(const model::StoreModel& store, const TempDir& dir)
+{
+    const std::string path = dir.File("store.pst");
+    pst::WriteStore(store, path);
+    WriteBytes(dir.File("profile"), path + "\n");
+    ScopedEnv profile("PELMARINE_PROFILE", dir.File("profile").c_str());
+    rdo::RegisterStoreServer();
+    std::vector<std::string> lines = transcript::Recorder().Logon();
+    RevokeAutomationClass(L"Redemption.RDOSession");
+    return lines;
+}
+
+class PffParity : public LeakCheckedTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    ScopedOleInit ole;
+    ScopedTimeZone zone{"Europe/Berlin"}; // item dates convert to local time alike
+};
+} // namespace
+
+TEST_P(PffParity, BothBackendsAnswerEveryCallAlike)
+{
+    const model::StoreModel& store = model::FixtureStore(GetParam());
+    TempDir dir;
+    const std::vector<std::string> memory = ThroughMemory(store);
+    const std::vector<std::string> file = ThroughFile(store, dir);
+
+    size_t differences = 0;
+    for (size_t i = 0; i < std::max(memory.size(), file.size()); ++i) {
+        const std::string& m = i < memory.size() ? memory[i] : "(end)";
+        const std::string& f = i < file.size() ? file[i] : "(end)";
+        if (m != f && ++differences <= 5)
+            ADD_FAILURE() << "line " << i << "\n  memory: " << m << "\n  file:   " << f;
+    }
+    EXPECT_EQ(differences, 0u);
+    EXPECT_EQ(memory.size(), file.size());
+    EXPECT_GT(memory.size(), 8u); // logged on and walked something
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PffParity, ::testing::ValuesIn(model::StoreFixtureNames()),
+                         [](const auto& info) { return info.param; });

@@ -1,0 +1,139 @@
+// Reads everything of a backend session that the statistics walk and the tree fill read, each
+// read guarded on its own, and tallies what came back.
+#pragma once
+
+#include "platform/rdo/backend.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace walk {
+
+struct Tally {
+    int stores = 0;
+    int storesWithoutTree = 0; // RootFolder answered none
+    int folders = 0;
+    int items = 0;
+    int unread = 0;       // items whose message flags lack the read bit
+    int attachments = 0;
+    int embedded = 0;     // attachments by method 5
+    int unreadable = 0;   // items of which every property read failed
+    int failures = 0;     // reads that threw BackendError
+    std::vector<wxString> subjects;
+    std::vector<wxString> folderNames; // every folder below each root, depth first
+    std::vector<std::string> errors;
+};
+
+constexpr uint32_t kSubject = 0x0037001F;
+constexpr uint32_t kMessageClass = 0x001A001F;
+constexpr uint32_t kSenderName = 0x0C1A001F;
+constexpr uint32_t kSenderEmail = 0x0C1F001F;
+constexpr uint32_t kHeaders = 0x007D001E;
+constexpr uint32_t kMessageFlags = 0x0E070003;
+constexpr uint32_t kMessageSize = 0x0E080003;
+constexpr uint32_t kDeliveryTime = 0x0E060040;
+constexpr uint32_t kAttachMethod = 0x37050003;
+constexpr uint32_t kAttachSize = 0x0E200003;
+constexpr uint32_t kAttachLongName = 0x3707001F;
+constexpr uint32_t kAttachExtension = 0x3703001F;
+
+class Walker {
+public:
+    Tally Session(rdo::SessionSource& session)
+    {
+        int stores = Guard([&] { return session.StoreCount(); }, 0);
+        for (int i = 0; i < stores; ++i) {
+            Guard([&] {
+                Store(*session.Store(i));
+                return 0;
+            }, 0);
+        }
+        return m_tally;
+    }
+
+    void Store(rdo::StoreSource& store)
+    {
+        ++m_tally.stores;
+        Guard([&] { return store.DisplayName(); }, wxString());
+        Guard([&] { return store.StoreId(); }, wxString());
+        bool failed = false;
+        std::shared_ptr<rdo::FolderSource> root = Guard([&] { return store.RootFolder(); }, nullptr, &failed);
+        if (root)
+            Folder(*root, false);
+        else if (!failed)
+            ++m_tally.storesWithoutTree;
+    }
+
+    void Folder(rdo::FolderSource& folder, bool counted = true)
+    {
+        if (counted) {
+            ++m_tally.folders;
+            m_tally.folderNames.push_back(Guard([&] { return folder.Name(); }, wxString()));
+        }
+        Guard([&] { return folder.ContainerClass(); }, wxString());
+        Guard([&] { return folder.EntryId(); }, wxString());
+        int items = Guard([&] { return folder.ItemCount(); }, 0);
+        for (int i = 0; i < items; ++i) {
+            if (std::shared_ptr<rdo::MessageSource> item = Guard([&] { return folder.Item(i); }, nullptr))
+                Item(*item);
+        }
+        int subFolders = Guard([&] { return folder.SubFolderCount(); }, 0);
+        for (int i = 0; i < subFolders; ++i) {
+            if (std::shared_ptr<rdo::FolderSource> sub = Guard([&] { return folder.SubFolder(i); }, nullptr))
+                Folder(*sub);
+        }
+    }
+
+private:
+    static constexpr int kItemReads = 8;
+
+    void Item(rdo::MessageSource& item)
+    {
+        ++m_tally.items;
+        const int failuresBefore = m_tally.failures;
+        if (auto subject = Read(item, kSubject))
+            m_tally.subjects.push_back(subject->text);
+        for (uint32_t tag : {kMessageClass, kSenderName, kSenderEmail, kHeaders, kMessageSize, kDeliveryTime})
+            Read(item, tag);
+        if (auto flags = Read(item, kMessageFlags); flags && (flags->integer & 1) == 0)
+            ++m_tally.unread;
+        if (m_tally.failures - failuresBefore == kItemReads)
+            ++m_tally.unreadable;
+        int attachments = Guard([&] { return item.AttachmentCount(); }, 0);
+        for (int i = 0; i < attachments; ++i) {
+            std::shared_ptr<rdo::AttachmentSource> attachment = Guard([&] { return item.Attachment(i); }, nullptr);
+            if (!attachment)
+                continue;
+            ++m_tally.attachments;
+            if (auto method = Read(*attachment, kAttachMethod); method && method->integer == 5)
+                ++m_tally.embedded;
+            for (uint32_t tag : {kAttachSize, kAttachLongName, kAttachExtension})
+                Read(*attachment, tag);
+        }
+    }
+
+    template <class Source>
+    std::optional<rdo::PropValue> Read(Source& source, uint32_t tag)
+    {
+        return Guard([&] { return source.Property(tag); }, std::optional<rdo::PropValue>());
+    }
+
+    template <class Read, class Value>
+    auto Guard(Read read, Value fallback, bool* failed = nullptr) -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const rdo::BackendError& e) {
+            if (failed)
+                *failed = true;
+            ++m_tally.failures;
+            m_tally.errors.push_back(e.what());
+            return fallback;
+        }
+    }
+
+    Tally m_tally;
+};
+
+} // namespace walk

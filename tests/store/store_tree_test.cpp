@@ -1,0 +1,268 @@
+// Logon, logoff and the store tree against the memory server.
+#include "tests/store/reader_fixture.h"
+
+#include "platform/rdo/dispids.h"
+
+#include <gtest/gtest.h>
+
+using namespace model;
+using rdo::ObjectKind;
+namespace id = rdo::dispid;
+
+namespace {
+
+StoreModel Mailbox()
+{
+    return Store("Mailbox")
+        .Add(Folder("Inbox").Sub(Folder("Projects").Sub(Folder("Alpha"))).Sub(Folder("Zeta")))
+        .Add(Folder("Calendar", "IPF.Appointment"))
+        .Add(Folder("Contacts", "IPF.Contact"))
+        .Add(Folder("Notes", "IPF.StickyNote"))
+        .Add(Folder("Journal", "IPF.Journal"))
+        .Add(Folder("Tasks", "IPF.Task"))
+        .Add(Folder("Plain", ""));
+}
+
+// The tree below the Inbox branch: the other folders of the mailbox and the archive.
+const std::string kAfterInbox = "  Calendar [1] x\n"
+                                "  Contacts [11] x\n"
+                                "  Notes [5] x\n"
+                                "  Journal [4] x\n"
+                                "  Tasks [8] x\n"
+                                "  Plain [10] x\n"
+                                "Archive [-] x\n"
+                                "  2019 [10] x\n";
+
+struct TreeFill {
+    bool ok = false;
+    RecordingTree tree;
+    wxArrayString names, storeIds, entryIds;
+    std::vector<TreeItemHandle> items;
+
+    std::vector<std::string> ListedPaths() const
+    {
+        std::vector<std::string> paths;
+        for (TreeItemHandle item : items)
+            paths.push_back(tree.PathOf(item).utf8_string());
+        return paths;
+    }
+};
+
+class StoreTree : public ReaderTest {
+protected:
+    explicit StoreTree(std::vector<StoreModel> stores = {Mailbox(), Store("Archive").Add(Folder("2019"))})
+        : ReaderTest(std::move(stores))
+    {
+    }
+
+    TreeFill Fill()
+    {
+        TreeFill fill;
+        COutlookStore reader;
+        EXPECT_TRUE(reader.Logon());
+        fill.ok = reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items);
+        EXPECT_EQ(fill.storeIds.size(), fill.items.size());
+        EXPECT_EQ(fill.entryIds.size(), fill.items.size());
+        return fill;
+    }
+
+    // The name of the folder an entry ID opens, in a session of its own.
+    wxString FolderNameById(const wxString& storeId, const wxString& entryId)
+    {
+        COutlookStore reader;
+        CRdoFolder folder;
+        if (!reader.Logon() || !reader.OpenStore(storeId) || !reader.GetFolder("", &folder, "", entryId))
+            return "(not found)";
+        return folder.GetName();
+    }
+};
+
+class EmptyProfile : public StoreTree {
+protected:
+    EmptyProfile() : StoreTree({}) {}
+};
+
+} // namespace
+
+TEST_F(StoreTree, ListsStoresAndFoldersInOrderWithImagesAndChecks)
+{
+    const TreeFill fill = Fill();
+    ASSERT_TRUE(fill.ok);
+    EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
+                                  "  Inbox [10] x\n"
+                                  "    Projects [10] x\n"
+                                  "      Alpha [10] x\n"
+                                  "    Zeta [10] x\n" +
+                                      kAfterInbox);
+    EXPECT_EQ(fill.names, wxArrayString(2, std::array<wxString, 2>{"Mailbox", "Archive"}.data()));
+    EXPECT_EQ(fill.ListedPaths(),
+              (std::vector<std::string>{"Mailbox\\Inbox\\", "Mailbox\\Inbox\\Projects\\", "Mailbox\\Inbox\\Projects\\Alpha\\",
+                                        "Mailbox\\Inbox\\Zeta\\", "Mailbox\\Calendar\\", "Mailbox\\Contacts\\",
+                                        "Mailbox\\Notes\\", "Mailbox\\Journal\\", "Mailbox\\Tasks\\", "Mailbox\\Plain\\",
+                                        "Archive\\2019\\"}));
+}
+
+TEST_F(StoreTree, TheNthIdsBelongToTheNthFolderItem)
+{
+    const TreeFill fill = Fill();
+    ASSERT_EQ(fill.items.size(), 11u);
+    for (size_t i = 0; i < fill.items.size(); ++i) {
+        SCOPED_TRACE(fill.tree.PathOf(fill.items[i]).utf8_string());
+        EXPECT_EQ(FolderNameById(fill.storeIds[i], fill.entryIds[i]), fill.tree.At(fill.items[i]).text);
+    }
+    EXPECT_EQ(fill.storeIds[0], fill.storeIds[9]);
+    EXPECT_NE(fill.storeIds[0], fill.storeIds[10]);
+}
+
+TEST_F(EmptyProfile, ListsNothingAndSucceeds)
+{
+    const TreeFill fill = Fill();
+    EXPECT_TRUE(fill.ok);
+    EXPECT_TRUE(fill.tree.nodes.empty());
+    EXPECT_TRUE(fill.names.empty());
+    EXPECT_TRUE(fill.items.empty());
+}
+
+TEST_F(StoreTree, FailsWhenTheStoresCannotBeListed)
+{
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"stores collection fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Session, "", id::SessionStores); }},
+        {"no stores collection", [](MemoryFaults& f) { f.NoObject(ObjectKind::Session, "", id::SessionStores); }},
+        {"store count fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Stores, "", id::StoresCount); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
+        const TreeFill fill = Fill();
+        EXPECT_FALSE(fill.ok);
+        EXPECT_TRUE(fill.tree.nodes.empty());
+        EXPECT_TRUE(fill.names.empty());
+        EXPECT_TRUE(fill.items.empty());
+    }
+}
+
+TEST_F(StoreTree, LeavesOutAStoreThatCannotBeFetchedNamedOrRooted)
+{
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Mailbox"); }},
+        {"name fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreDisplayName); }},
+        {"root fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreRootFolder); }},
+        {"no root", [](MemoryFaults& f) { f.NoObject(ObjectKind::Store, "Mailbox", id::StoreRootFolder); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
+        const TreeFill fill = Fill();
+        EXPECT_TRUE(fill.ok);
+        EXPECT_EQ(fill.tree.Render(), "Archive [-] x\n  2019 [10] x\n");
+        EXPECT_EQ(fill.names, wxArrayString(1, std::array<wxString, 1>{"Archive"}.data()));
+        EXPECT_EQ(fill.ListedPaths(), std::vector<std::string>{"Archive\\2019\\"});
+    }
+}
+
+TEST_F(StoreTree, AFailedIdReadEndsTheStoresListingAndKeepsTheListsInStep)
+{
+    for (DISPID idRead : {id::FolderEntryID, id::FolderStoreID}) {
+        SCOPED_TRACE(idRead);
+        ResetFaults().FailCall(ObjectKind::Folder, "Projects", idRead);
+        const TreeFill fill = Fill();
+        EXPECT_TRUE(fill.ok);
+        EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
+                                      "  Inbox [10] x\n"
+                                      "    Projects [10]\n"
+                                      "Archive [-] x\n"
+                                      "  2019 [10] x\n");
+        EXPECT_EQ(fill.ListedPaths(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Archive\\2019\\"}));
+    }
+}
+
+TEST_F(StoreTree, AnUnreadableFolderGetsNoItemAndItsSubfoldersGoUnderItsParent)
+{
+    for (DISPID read : {id::FolderName, id::FolderDefaultItemClass}) {
+        SCOPED_TRACE(read);
+        ResetFaults().FailCall(ObjectKind::Folder, "Projects", read);
+        const TreeFill fill = Fill();
+        EXPECT_TRUE(fill.ok);
+        EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
+                                      "  Inbox [10] x\n"
+                                      "    Alpha [10] x\n"
+                                      "    Zeta [10] x\n" +
+                                          kAfterInbox);
+        const std::vector<std::string> paths = fill.ListedPaths();
+        ASSERT_EQ(paths.size(), 10u);
+        EXPECT_EQ(paths[1], "Mailbox\\Inbox\\Alpha\\");
+        EXPECT_EQ(paths[2], "Mailbox\\Inbox\\Zeta\\");
+    }
+}
+
+TEST_F(StoreTree, FailuresWithinOneLevelEndOnlyThatLevel)
+{
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"next subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext); }},
+        {"first subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetFirst); }},
+        {"subfolders fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderFolders); }},
+        {"no subfolders", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderFolders); }},
+    };
+    const std::string inboxOnly = "Mailbox [-] x\n  Inbox [10] x\n" + kAfterInbox;
+    const std::string expected[] = {
+        "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
+        inboxOnly,
+        inboxOnly,
+        inboxOnly,
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        cases[i].fault(ResetFaults());
+        const TreeFill fill = Fill();
+        EXPECT_TRUE(fill.ok);
+        EXPECT_EQ(fill.tree.Render(), expected[i]);
+        EXPECT_EQ(fill.items.size(), fill.tree.nodes.size() - 2);
+    }
+}
+
+TEST_F(StoreTree, AStoreWithoutFoldersIsASingleCheckedItem)
+{
+    server.Faults().NoObject(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders);
+    const TreeFill fill = Fill();
+    EXPECT_TRUE(fill.ok);
+    EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\nArchive [-] x\n");
+    EXPECT_TRUE(fill.items.empty());
+}
+
+TEST_F(StoreTree, LogoffOnlyAfterASuccessfulLogon)
+{
+    {
+        COutlookStore reader;
+        EXPECT_TRUE(reader.Logon());
+    }
+    EXPECT_EQ(log->Count(ObjectKind::Session, id::SessionLogoff), 1u);
+
+    log->calls.clear();
+    server.Faults().FailCall(ObjectKind::Session, "", id::SessionLogon);
+    {
+        COutlookStore reader;
+        EXPECT_FALSE(reader.Logon());
+    }
+    EXPECT_EQ(log->Count(ObjectKind::Session, id::SessionLogon), 1u);
+    EXPECT_EQ(log->Count(ObjectKind::Session, id::SessionLogoff), 0u);
+
+    log->calls.clear();
+    { COutlookStore neverLoggedOn; }
+    EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(StoreTree, LogonFailsWithoutTheSessionClass)
+{
+    ScopedAutomationClass missing(L"Redemption.RDOSession", [] { return static_cast<IDispatch*>(nullptr); });
+    COutlookStore reader;
+    EXPECT_FALSE(reader.Logon());
+}

@@ -1,0 +1,80 @@
+// The lists-tables-properties layer of a PST file: heap-on-node, B-tree-on-heap, property
+// contexts (one object's properties) and table contexts (rows of columns), built in memory as
+// the pages of one node and handed to the node database layer.
+#pragma once
+
+#include "tests/support/pst_ndb.h"
+#include "tests/support/store_model.h"
+
+#include <optional>
+
+namespace pst {
+
+// Largest value that lives on a heap; longer ones go to a subnode of their own.
+inline constexpr size_t kMaxHeapItem = 3580;
+
+// The subnodes of the node being built. Data given here is written at once.
+class SubnodeList {
+public:
+    SubnodeList(NdbWriter& ndb, uint32_t& nextIndex) : m_ndb(ndb), m_nextIndex(nextIndex) {}
+    NdbWriter& Ndb() { return m_ndb; }
+    uint32_t NewNid(uint32_t type) { return MakeNid(type, m_nextIndex++); }
+    // Writes data as a new subnode and returns its NID.
+    uint32_t AddData(const Bytes& data, uint32_t type = kNidLtp);
+    uint32_t AddBlocks(const std::vector<Bytes>& blocks, uint32_t type = kNidLtp);
+    void Add(const SubnodeRef& ref) { m_entries.push_back(ref); }
+    // Writes the subnode tree (0 when empty).
+    uint64_t Write() { return m_ndb.WriteSubnodes(m_entries); }
+
+private:
+    NdbWriter& m_ndb;
+    uint32_t& m_nextIndex;
+    std::vector<SubnodeRef> m_entries;
+};
+
+// A heap-on-node under construction: allocations packed into pages of one block each.
+class HeapBuilder {
+public:
+    explicit HeapBuilder(uint8_t clientSignature);
+    // HID of a copy of the bytes; 0 for no bytes. At most kMaxHeapItem bytes.
+    uint32_t Allocate(const uint8_t* data, size_t size);
+    uint32_t Allocate(const Bytes& b) { return Allocate(b.data(), b.size()); }
+    void SetRoot(uint32_t hid) { m_root = hid; }
+    // The finished pages, one per block; the builder is spent afterwards.
+    std::vector<Bytes> TakePages();
+
+private:
+    struct Page {
+        Bytes data;
+        std::vector<uint16_t> starts;
+    };
+    static size_t HeaderSize(size_t pageIndex);
+    uint8_t m_signature;
+    uint32_t m_root = 0;
+    std::vector<Page> m_pages;
+};
+
+// The bytes a value is stored as: numbers little-endian, Unicode as UTF-16LE, no terminators.
+Bytes EncodeValue(model::PropTag tag, const model::PropValue& value);
+// UTF-8 to UTF-16LE; bad sequences become U+FFFD.
+Bytes Utf16(const std::string& utf8);
+
+// One property ready for a property context or a table cell.
+struct Cell {
+    model::PropTag tag;
+    Bytes value; // as EncodeValue gives it
+};
+
+// The pages of a property context holding the cells (any order, one per tag).
+std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& subnodes);
+
+// A table context: the columns (besides the row id and row version, which every table has)
+// and its rows, each with its id and one optional value per column.
+struct TableRow {
+    uint32_t id = 0;
+    std::vector<std::optional<Bytes>> values;
+};
+std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns, const std::vector<TableRow>& rows,
+                                     SubnodeList& subnodes);
+
+} // namespace pst

@@ -1,0 +1,386 @@
+#include "tests/support/pst_writer.h"
+
+#include "tests/support/pst_ltp.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pst {
+
+namespace {
+using model::FolderModel;
+using model::ItemModel;
+using model::PropTag;
+namespace tag = model::tag;
+
+constexpr uint32_t kNidNameToIdMap = 0x61;
+constexpr uint32_t kNidSearchManagementQueue = 0x1E1;
+constexpr uint32_t kNidSearchActivityList = 0x201;
+constexpr uint32_t kNidHierarchyTemplate = 0x60D;
+constexpr uint32_t kNidContentsTemplate = 0x60E;
+constexpr uint32_t kNidAssocContentsTemplate = 0x60F;
+constexpr uint32_t kNidSearchContentsTemplate = 0x610;
+constexpr uint32_t kNidAttachmentTable = 0x671;
+constexpr uint32_t kNidRecipientTable = 0x692;
+
+constexpr PropTag kContentCount = 0x36020003;
+constexpr PropTag kContentUnread = 0x36030003;
+constexpr PropTag kSubfolders = 0x360A000B;
+constexpr PropTag kAssocContentCount = 0x36170003;
+constexpr PropTag kMessageStatus = 0x0E170003;
+constexpr PropTag kSearchKey = 0x300B0102;
+constexpr PropTag kAttachDataObject = 0x3701000D;
+constexpr PropTag kObjectType = 0x0FFE0003;
+constexpr PropTag kDisplayType = 0x39000003;
+constexpr PropTag kRecordKey = 0x0FF90102;
+
+const std::vector<PropTag> kHierarchyColumns{tag::DisplayName, kContentCount, kContentUnread, kSubfolders,
+                                             tag::ContainerClass};
+const std::vector<PropTag> kContentsColumns{tag::Importance,        tag::MessageClass, tag::Subject,
+                                            tag::ClientSubmitTime,  tag::SentRepresentingName,
+                                            tag::DisplayCc,         tag::DisplayTo,    tag::DeliveryTime,
+                                            tag::MessageFlags,      tag::MessageSize,  kMessageStatus,
+                                            tag::LastModificationTime};
+const std::vector<PropTag> kAssocColumns{tag::MessageClass, tag::Subject, tag::MessageFlags, kMessageStatus,
+                                         tag::DisplayName, tag::LastModificationTime};
+const std::vector<PropTag> kAttachmentColumns{tag::AttachSize, tag::AttachFileName, tag::AttachMethod,
+                                              tag::RenderingPosition};
+const std::vector<PropTag> kRecipientColumns{tag::RecipientType, kObjectType, tag::DisplayName, tag::AddrType,
+                                             tag::EmailAddress, kDisplayType, tag::SmtpAddress};
+
+Bytes Int32Bytes(int32_t v)
+{
+    Bytes b;
+    Put32(b, static_cast<uint32_t>(v));
+    return b;
+}
+
+// The values of `props` for a table's columns.
+TableRow RowFor(uint32_t id, const model::PropertyBag& props, const std::vector<PropTag>& columns)
+{
+    TableRow row;
+    row.id = id;
+    for (PropTag c : columns) {
+        const model::PropValue* v = props.Find(c);
+        row.values.push_back(v ? std::optional<Bytes>(EncodeValue(c, *v)) : std::nullopt);
+    }
+    return row;
+}
+
+std::vector<Cell> CellsOf(const model::PropertyBag& props)
+{
+    std::vector<Cell> cells;
+    cells.reserve(props.Size() + 4);
+    for (const auto& [t, v] : props.All())
+        cells.push_back({t, EncodeValue(t, v)});
+    return cells;
+}
+
+void AddIfMissing(std::vector<Cell>& cells, const model::PropertyBag& props, PropTag t, Bytes value)
+{
+    if (!props.Has(t))
+        cells.push_back({t, std::move(value)});
+}
+
+size_t TotalSize(const std::vector<Bytes>& pages)
+{
+    size_t n = 0;
+    for (const auto& p : pages)
+        n += p.size();
+    return n;
+}
+
+struct Built {
+    uint64_t dataBid = 0;
+    uint64_t subBid = 0;
+    size_t dataSize = 0;
+};
+
+class StoreWriter {
+public:
+    StoreWriter(const model::StoreModel& store, std::FILE* file) : m_store(store), m_ndb(file) {}
+
+    void Write()
+    {
+        AssignFolderIds(m_store.root, kNidIpmSubtree);
+        WriteFolderTree(m_store.root, kNidIpmSubtree, kNidRootFolder);
+        WriteSpecialNodes();
+        std::vector<uint32_t> next(32, 0x400);
+        next[kNidNormalFolder] = next[kNidHierarchyTable] = next[kNidContentsTable] =
+            next[kNidAssocContentsTable] = m_nextFolder;
+        next[kNidSearchFolder] = next[kNidSearchContentsTable] = 0x4000;
+        next[kNidNormalMessage] = m_nextMessage;
+        next[kNidAssocMessage] = m_nextAssoc;
+        next[kNidAttachment] = next[kNidLtp] = m_nextSub;
+        m_ndb.Finish(next);
+    }
+
+private:
+    // Depth-first, parents before children, so that identifiers follow the tree.
+    void AssignFolderIds(const FolderModel& folder, uint32_t nid)
+    {
+        m_folderNids[&folder] = nid;
+        for (const FolderModel& sub : folder.subfolders)
+            AssignFolderIds(sub, MakeNid(kNidNormalFolder, m_nextFolder++));
+    }
+
+    void WriteFolderTree(const FolderModel& folder, uint32_t nid, uint32_t parent)
+    {
+        const std::vector<TableRow> contents =
+            WriteMessages(folder.items, kNidNormalMessage, m_nextMessage, nid, kContentsColumns);
+        const std::vector<TableRow> assoc =
+            WriteMessages(folder.associated, kNidAssocMessage, m_nextAssoc, nid, kAssocColumns);
+        std::vector<TableRow> hierarchy;
+        for (const FolderModel& sub : folder.subfolders) {
+            const uint32_t subNid = m_folderNids.at(&sub);
+            hierarchy.push_back(RowFor(subNid, FolderProps(sub), kHierarchyColumns));
+            WriteFolderTree(sub, subNid, nid);
+        }
+        WriteFolder(nid, parent, FolderProps(folder), hierarchy, contents, assoc);
+    }
+
+    // The messages of a folder as top-level nodes, and their rows for the folder's table.
+    std::vector<TableRow> WriteMessages(const std::vector<ItemModel>& items, uint32_t type, uint32_t& nextIndex,
+                                        uint32_t folderNid, const std::vector<PropTag>& columns)
+    {
+        std::vector<TableRow> rows;
+        rows.reserve(items.size());
+        for (const ItemModel& item : items) {
+            const uint32_t nid = MakeNid(type, nextIndex++);
+            const Built b = BuildMessage(item);
+            m_ndb.AddNode(nid, b.dataBid, b.subBid, folderNid);
+            rows.push_back(RowFor(nid, item.props, columns));
+        }
+        return rows;
+    }
+
+    static model::PropertyBag FolderProps(const FolderModel& folder)
+    {
+        int32_t unread = 0;
+        for (const ItemModel& item : folder.items)
+            unread += item.IsRead() ? 0 : 1;
+        model::PropertyBag p;
+        p.SetString(tag::DisplayName, folder.name)
+            .SetInt32(kContentCount, static_cast<int32_t>(folder.items.size()))
+            .SetInt32(kContentUnread, unread)
+            .SetBool(kSubfolders, !folder.subfolders.empty())
+            .SetInt32(kAssocContentCount, static_cast<int32_t>(folder.associated.size()));
+        if (!folder.containerClass.empty())
+            p.SetString(tag::ContainerClass, folder.containerClass);
+        return p;
+    }
+
+    // A folder is four nodes: its properties and its hierarchy, contents and hidden contents tables.
+    void WriteFolder(uint32_t nid, uint32_t parent, const model::PropertyBag& props,
+                     const std::vector<TableRow>& hierarchy, const std::vector<TableRow>& contents,
+                     const std::vector<TableRow>& assoc)
+    {
+        WriteNode(nid, parent, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(props), s); });
+        const uint32_t index = NidIndex(nid);
+        WriteTable(MakeNid(kNidHierarchyTable, index), kHierarchyColumns, hierarchy);
+        WriteTable(MakeNid(kNidContentsTable, index), kContentsColumns, contents);
+        WriteTable(MakeNid(kNidAssocContentsTable, index), kAssocColumns, assoc);
+    }
+
+    void WriteTable(uint32_t nid, const std::vector<PropTag>& columns, const std::vector<TableRow>& rows)
+    {
+        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(columns, rows, s); });
+    }
+
+    template <typename Build> void WriteNode(uint32_t nid, uint32_t parent, Build build)
+    {
+        SubnodeList subnodes(m_ndb, m_nextSub);
+        const std::vector<Bytes> pages = build(subnodes);
+        const uint64_t data = m_ndb.WriteBlocks(pages);
+        m_ndb.AddNode(nid, data, subnodes.Write(), parent);
+    }
+
+    // A message: its property context, and as subnodes its recipient table, its attachment
+    // table and attachments, and any value too long for its heap.
+    Built BuildMessage(const ItemModel& item)
+    {
+        SubnodeList subs(m_ndb, m_nextSub);
+        std::vector<Cell> cells = CellsOf(item.props);
+        AddIfMissing(cells, item.props, kMessageStatus, Int32Bytes(0));
+        AddIfMissing(cells, item.props, kSearchKey, Bytes(16, 0x5A));
+
+        if (item.recipients.empty()) {
+            // Messages without recipients share one empty table, as Outlook's files do.
+            if (m_emptyRecipients == 0)
+                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(kRecipientColumns, {}, subs));
+            else
+                m_ndb.AddReference(m_emptyRecipients);
+            subs.Add({kNidRecipientTable, m_emptyRecipients, 0});
+        }
+        std::vector<TableRow> recipients;
+        for (size_t i = 0; i < item.recipients.size(); ++i) {
+            model::PropertyBag p = item.recipients[i].props;
+            if (!p.Has(kObjectType))
+                p.SetInt32(kObjectType, 6); // a mail user
+            if (!p.Has(kDisplayType))
+                p.SetInt32(kDisplayType, 0);
+            recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns));
+        }
+        if (!recipients.empty())
+            AddTableSubnode(subs, kNidRecipientTable, kRecipientColumns, recipients);
+
+        if (!item.attachments.empty()) {
+            std::vector<TableRow> rows;
+            for (const model::AttachmentModel& a : item.attachments) {
+                const uint32_t nid = subs.NewNid(kNidAttachment);
+                const Built b = BuildAttachment(a);
+                subs.Add({nid, b.dataBid, b.subBid});
+                rows.push_back(RowFor(nid, a.props, kAttachmentColumns));
+            }
+            AddTableSubnode(subs, kNidAttachmentTable, kAttachmentColumns, rows);
+        }
+        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
+        return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
+    }
+
+    Built BuildAttachment(const model::AttachmentModel& a)
+    {
+        SubnodeList subs(m_ndb, m_nextSub);
+        std::vector<Cell> cells = CellsOf(a.props);
+        if (a.embedded) {
+            const Built inner = BuildMessage(*a.embedded);
+            const uint32_t nid = subs.NewNid(kNidNormalMessage);
+            subs.Add({nid, inner.dataBid, inner.subBid});
+            Bytes object;
+            Put32(object, nid);
+            Put32(object, static_cast<uint32_t>(inner.dataSize));
+            cells.push_back({kAttachDataObject, std::move(object)});
+        }
+        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
+        return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
+    }
+
+    void AddTableSubnode(SubnodeList& owner, uint32_t nid, const std::vector<PropTag>& columns,
+                         const std::vector<TableRow>& rows)
+    {
+        SubnodeList inner(m_ndb, m_nextSub);
+        const std::vector<Bytes> pages = BuildTableContext(columns, rows, inner);
+        owner.Add({nid, m_ndb.WriteBlocks(pages), inner.Write()});
+    }
+
+    Bytes EntryId(uint32_t nid) const
+    {
+        Bytes b(4, 0);
+        b.insert(b.end(), m_store.recordKey.begin(), m_store.recordKey.end());
+        Put32(b, nid);
+        return b;
+    }
+
+    // The nodes every store has besides its folder tree.
+    void WriteSpecialNodes()
+    {
+        model::PropertyBag store;
+        int32_t validFolders = 0x01 | 0x80; // IPM subtree and search root
+        store.SetBinary(kRecordKey, model::Binary(m_store.recordKey.begin(), m_store.recordKey.end()))
+            .SetString(tag::DisplayName, m_store.displayName)
+            .SetBinary(0x35E00102, EntryId(kNidIpmSubtree))
+            .SetBinary(0x35E70102, EntryId(kNidSearchRoot))
+            .SetInt32(0x67FF0003, 0); // no password
+        if (const FolderModel* bin = m_store.root.Find("Deleted Items")) {
+            store.SetBinary(0x35E30102, EntryId(m_folderNids.at(bin)));
+            validFolders |= 0x08;
+        }
+        store.SetInt32(0x35DF0003, validFolders);
+        WriteNode(kNidMessageStore, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store), s); });
+
+        // The named property map. Readers insist on at least one entry; it holds one common
+        // property (reminder set, in the common property set) that the model never uses.
+        constexpr int32_t kBuckets = 251;
+        constexpr uint32_t kReminderSet = 0x8503;
+        constexpr uint16_t kFirstStreamGuid = 3;
+        model::Binary guid{0x08, 0x20, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+        model::Binary entry;
+        Put32(entry, kReminderSet);
+        Put16(entry, kFirstStreamGuid << 1);
+        Put16(entry, 0);
+        const uint32_t bucket = (kReminderSet ^ (kFirstStreamGuid << 1)) % kBuckets;
+        model::PropertyBag names;
+        names.SetInt32(0x00010003, kBuckets)
+            .SetBinary(0x00020102, guid)
+            .SetBinary(0x00030102, entry)
+            .SetBinary(0x00040102, {})
+            .SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), entry);
+        WriteNode(kNidNameToIdMap, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names), s); });
+
+        FolderModel searchRoot;
+        searchRoot.name = "Search Root";
+        FolderModel root;
+        root.subfolders.resize(2); // for the subfolder flag only
+        std::vector<TableRow> top{RowFor(kNidIpmSubtree, FolderProps(m_store.root), kHierarchyColumns),
+                                  RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns)};
+        WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(root), top, {}, {});
+        WriteFolder(kNidSearchRoot, kNidRootFolder, FolderProps(searchRoot), {}, {}, {});
+
+        WriteTable(kNidHierarchyTemplate, kHierarchyColumns, {});
+        WriteTable(kNidContentsTemplate, kContentsColumns, {});
+        WriteTable(kNidAssocContentsTemplate, kAssocColumns, {});
+        WriteTable(kNidSearchContentsTemplate, kContentsColumns, {});
+        WriteTable(kNidAttachmentTable, kAttachmentColumns, {});
+        WriteTable(kNidRecipientTable, kRecipientColumns, {});
+        m_ndb.AddNode(kNidSearchManagementQueue, 0, 0, 0);
+        m_ndb.AddNode(kNidSearchActivityList, 0, 0, 0);
+    }
+
+    const model::StoreModel& m_store;
+    NdbWriter m_ndb;
+    std::map<const FolderModel*, uint32_t> m_folderNids;
+    uint32_t m_nextFolder = NidIndex(kNidFirstModelFolder);
+    uint32_t m_nextMessage = 0x10000;
+    uint32_t m_nextAssoc = 0x8000;
+    uint32_t m_nextSub = 0x400;
+    uint64_t m_emptyRecipients = 0;
+};
+
+struct TempFile {
+    std::string path;
+    std::FILE* file = nullptr;
+    ~TempFile()
+    {
+        if (file)
+            std::fclose(file);
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+};
+} // namespace
+
+void WriteStore(const model::StoreModel& store, const std::string& path)
+{
+    if (path.empty())
+        throw WriteError("no path given for the store");
+    TempFile tmp;
+    std::string pattern = path + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw WriteError("cannot create a file beside " + path + ": " + std::strerror(errno));
+    tmp.path = pattern;
+    tmp.file = ::fdopen(fd, "w+b");
+    if (tmp.file == nullptr) {
+        ::close(fd);
+        throw WriteError("cannot open " + tmp.path + ": " + std::strerror(errno));
+    }
+    std::setvbuf(tmp.file, nullptr, _IOFBF, 1 << 20);
+    StoreWriter(store, tmp.file).Write();
+    const bool closed = std::fclose(tmp.file) == 0;
+    tmp.file = nullptr;
+    if (!closed)
+        throw WriteError("cannot write " + path + ": " + std::strerror(errno));
+    // mkstemp makes the file private; a store is as readable as any other new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(tmp.path.c_str(), 0666 & ~mask);
+    if (std::rename(tmp.path.c_str(), path.c_str()) != 0)
+        throw WriteError("cannot replace " + path + ": " + std::strerror(errno));
+    tmp.path.clear();
+}
+
+} // namespace pst

@@ -1,0 +1,134 @@
+// The PST writer against the independent readers: pffinfo, pffexport (libpff) and readpst
+// (libpst) must read every fixture without complaint and show what the model holds.
+#include "tests/support/pst_writer.h"
+#include "tests/report/report_test_files.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/store_builder.h"
+#include "tests/support/store_fixtures.h"
+#include "tests/support/store_views.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using testing_support::RunTool;
+
+namespace {
+
+class WrittenStore : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"pffinfo", "pffexport", "readpst"})
+            if (!testing_support::HaveTool(tool))
+                GTEST_SKIP() << tool << " is not installed (packages pff-tools and pst-utils)";
+        pst::WriteStore(Store(), m_path);
+    }
+    const model::StoreModel& Store() const { return model::FixtureStore(GetParam()); }
+    const std::string& Path() const { return m_path; }
+    TempDir m_dir;
+    std::string m_path = m_dir.File("store.pst");
+};
+
+TEST_P(WrittenStore, PffinfoReadsTheMessageStore)
+{
+    const auto r = RunTool({"pffinfo", Path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("File type:\t\t64-bit"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Encryption type:\tnone"), std::string::npos) << r.out;
+    const bool bin = Store().root.Find("Deleted Items") != nullptr;
+    EXPECT_NE(r.out.find(bin ? "Folders:\t\tSubtree, Wastbox, Finder" : "Folders:\t\tSubtree, Finder"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_P(WrittenStore, PffexportShowsTheModel)
+{
+    const auto r = RunTool({"pffexport", "-q", "-t", m_dir.File("x"), Path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string root = m_dir.File("x.export/") + views::PffExportName(Store().root.name);
+    ASSERT_TRUE(std::filesystem::is_directory(root)) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("x.export/Search Root")));
+
+    std::string unexpected;
+    const views::PffExportView seen = views::ReadPffExport(root, r.out, r.err, unexpected);
+    const views::PffExportView expected = views::ExpectedPffExport(Store());
+    EXPECT_EQ(unexpected, "");
+    EXPECT_EQ(views::Differences(seen.folders, expected.folders), "");
+    EXPECT_EQ(seen.externalAttachments, expected.externalAttachments);
+    EXPECT_EQ(seen.unsupportedAttachments, expected.unsupportedAttachments);
+}
+
+TEST_P(WrittenStore, ReadpstShowsTheModel)
+{
+    const std::string out = m_dir.File("readpst");
+    std::filesystem::create_directory(out);
+    // -D: the deleted items folder too; -j 0: one process, so that its report lines stay whole.
+    const auto r = RunTool({"readpst", "-D", "-j", "0", "-r", "-o", out, Path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    views::ReadpstView seen = views::ReadReadpst(out, r.out);
+    views::ReadpstView expected = views::ExpectedReadpst(Store());
+    if (GetParam() == "ManySubnodes") {
+        // libpst reads only the first block of a table's rows and no subnode tree of two levels,
+        // so it loses attachments here that libpff reads (see the libpff test of this store).
+        for (auto* v : {&seen, &expected})
+            for (auto& [path, items] : v->mail)
+                for (auto& item : items)
+                    item.attachments.clear();
+    }
+    EXPECT_EQ(seen.entries, expected.entries) << r.out;
+    EXPECT_EQ(views::Differences(seen.mail, expected.mail), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenStore, ::testing::ValuesIn(model::StoreFixtureNames()),
+                         [](const auto& info) { return info.param; });
+
+// Failures leave the target as it was and nothing beside it.
+TEST(PstWriter, ReplacesAnExistingFileWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("box.pst");
+    std::ofstream(path) << "old content";
+    pst::WriteStore(model::Store("New"), path);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"box.pst"});
+    EXPECT_GT(std::filesystem::file_size(path), 0x4400u);
+}
+
+TEST(PstWriter, FailsCleanlyWhereItCannotWrite)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("folder.pst"));
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing folder", dir.File("missing/box.pst")},
+        {"a folder in the way", dir.File("folder.pst")},
+        {"empty path", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(pst::WriteStore(model::Store("X"), c.path), pst::WriteError);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.pst"});
+    }
+    if (geteuid() != 0) {
+        std::filesystem::permissions(dir.File("."), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_THROW(pst::WriteStore(model::Store("X"), dir.File("box.pst")), pst::WriteError);
+        std::filesystem::permissions(dir.File("."), std::filesystem::perms::owner_all);
+    }
+}
+
+TEST(PstWriter, RefusesTwoValuesForOneProperty)
+{
+    TempDir dir;
+    model::StoreModel s = model::Store("Clash");
+    // The 8-bit and the Unicode subject share one property id.
+    s.Add(model::Folder("Inbox").Add(model::Mail("Unicode").Set(0x0037001E, std::string("8-bit"))));
+    EXPECT_THROW(pst::WriteStore(s, dir.File("clash.pst")), pst::WriteError);
+    EXPECT_TRUE(dir.Entries().empty());
+}
+} // namespace

@@ -1,0 +1,236 @@
+// The headless runner on the sample mailbox, written as a PST file and read through the file
+// backend: the HTML report and the workbook must show, for every folder, the figures that the
+// store model itself gives.
+#include "store/folder_stats.h"
+#include "tests/report/report_test_files.h"
+#include "tests/report/xlsx_dump.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/sample_stores.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/strconv.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace model;
+
+namespace {
+
+// The summary figures of one folder, as texts in the order of the report's columns after the
+// folder name.
+using Figures = std::vector<std::string>;
+
+std::string TypeName(const std::string& messageClass)
+{
+    std::string upper = messageClass;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "IPM.ACTIVITY" || upper == "IPM.JOURNAL")
+        return "Journal";
+    if (upper == "IPM.STICKYNOTE")
+        return "StickyNote";
+    if (upper == "IPM.CONTACT")
+        return "Contact";
+    if (upper == "IPM.APPOINTMENT")
+        return "Appointment";
+    if (upper == "IPM.TASK")
+        return "Task";
+    return "Email";
+}
+
+// What a report over every item (the period "All Time") shows for the folder.
+Figures Expected(const FolderModel& folder)
+{
+    uint64_t size = 0;
+    uint64_t attachmentSize = 0;
+    int read = 0;
+    int attachments = 0;
+    int embedded = 0;
+    int shortcuts = 0;
+    std::vector<std::pair<std::string, int>> types;
+    for (const ItemModel& item : folder.items) {
+        size += static_cast<uint64_t>(static_cast<int64_t>(item.Size()));
+        read += item.IsRead() ? 1 : 0;
+        const std::string type = TypeName(item.MessageClass());
+        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == type; });
+        if (it == types.end())
+            types.emplace_back(type, 1);
+        else
+            ++it->second;
+        for (const AttachmentModel& a : item.attachments) {
+            ++attachments;
+            attachmentSize += static_cast<uint64_t>(static_cast<int64_t>(a.Size()));
+            const AttachMethod method = a.Method();
+            embedded += method == AttachMethod::EmbeddedMessage ? 1 : 0;
+            shortcuts += method == AttachMethod::ByReference || method == AttachMethod::ByReferenceResolve ||
+                                 method == AttachMethod::ByReferenceOnly
+                             ? 1
+                             : 0;
+        }
+    }
+    std::string typeText;
+    for (const auto& [name, count] : types)
+        typeText += (typeText.empty() ? "" : " , ") + name + " (" + std::to_string(count) + ")";
+    const int items = static_cast<int>(folder.items.size());
+    return {std::to_string(items),
+            FormatSizeText(size).utf8_string(),
+            typeText,
+            std::to_string(read),
+            std::to_string(items - read),
+            std::to_string(attachments),
+            std::to_string(embedded),
+            std::to_string(shortcuts),
+            FormatSizeText(attachmentSize).utf8_string()};
+}
+
+// Every folder below the store's root by display path ("Store\Inbox\Sub\").
+void ExpectedFolders(const FolderModel& folder, const std::string& path, std::map<std::string, Figures>& out)
+{
+    for (const FolderModel& sub : folder.subfolders) {
+        const std::string subPath = path + sub.name + "\\";
+        out[subPath] = Expected(sub);
+        ExpectedFolders(sub, subPath, out);
+    }
+}
+
+std::string Unescape(std::string text)
+{
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The summary table of an HTML report: per folder display path, the cells after the name.
+std::map<std::string, Figures> HtmlSummary(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 2)
+        return {};
+    const std::string text =
+        wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
+    const std::string table = text.substr(0, text.find("</TABLE BORDER=1>"));
+    std::map<std::string, Figures> rows;
+    for (size_t row = table.find("<TR><TD>"); row != std::string::npos; row = table.find("<TR><TD>", row + 1)) {
+        const size_t end = table.find("</TR>", row);
+        std::vector<std::string> cells;
+        for (size_t cell = table.find("<TD>", row); cell < end; cell = table.find("<TD>", cell + 1)) {
+            const size_t close = table.find("</TD>", cell);
+            cells.push_back(Unescape(table.substr(cell + 4, close - cell - 4)));
+        }
+        if (cells.size() == 11)
+            rows[cells[1]] = Figures(cells.begin() + 2, cells.end());
+    }
+    return rows;
+}
+
+// The summary sheet of a workbook: per folder name (no trailing backslash), columns C to K.
+std::map<std::string, Figures> WorkbookSummary(const WorkbookDump& dump)
+{
+    std::map<std::string, Figures> rows;
+    const DumpSheet* sheet = dump.Find("Main Report");
+    if (!sheet)
+        return rows;
+    for (int r = 5;; ++r) {
+        const auto name = sheet->cells.find("B" + std::to_string(r));
+        if (name == sheet->cells.end())
+            break;
+        Figures figures;
+        for (char column = 'C'; column <= 'K'; ++column) {
+            const auto cell = sheet->cells.find(column + std::to_string(r));
+            figures.push_back(cell == sheet->cells.end() ? "" : cell->second.value);
+        }
+        rows[name->second.value] = figures;
+    }
+    return rows;
+}
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+class ReportRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pst::WriteStore(store, scratch.File("mailbox.pst"));
+        std::ofstream(profile) << scratch.File("mailbox.pst") << "\n";
+        ExpectedFolders(store.root, store.displayName + "\\", expected);
+        ASSERT_GT(expected.size(), 5u);
+    }
+
+    testing_support::ToolResult Runner(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {PEL_REPORT_RUNNER, "--profile", profile};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing_support::RunTool(argv);
+    }
+
+    TempDir scratch;
+    const StoreModel store = SampleMailbox(FileTime::Utc(2026, 3, 14, 9));
+    const std::string profile = scratch.File("profile");
+    std::map<std::string, Figures> expected;
+};
+
+} // namespace
+
+TEST_F(ReportRunnerTest, TheHtmlReportShowsTheModelsFigures)
+{
+    const std::string report = scratch.File("report.html");
+    const auto run = Runner({"--html", report});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(HtmlSummary(report), expected);
+
+    // A row per folder as it was finished, then the caption.
+    const std::string lastLine = "Process completed successfully\n";
+    ASSERT_GE(run.out.size(), lastLine.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - lastLine.size()), lastLine);
+    size_t rows = 0;
+    for (size_t at = run.out.find("\tDone\n"); at != std::string::npos; at = run.out.find("\tDone\n", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, expected.size());
+}
+
+TEST_F(ReportRunnerTest, TheWorkbookShowsTheModelsFigures)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    const auto run = Runner({"--xlsx", scratch.File("report")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    WorkbookDump dump;
+    std::string error;
+    ASSERT_TRUE(DumpXlsx(scratch.File("report.xlsx"), dump, error)) << error;
+    std::map<std::string, Figures> shown = WorkbookSummary(dump);
+    std::map<std::string, Figures> wanted;
+    for (const auto& [path, figures] : expected)
+        wanted[WithoutTrailingBackslash(path)] = figures;
+    EXPECT_EQ(shown, wanted);
+}
+
+TEST_F(ReportRunnerTest, GivenFoldersAndAReportThatCannotBeWritten)
+{
+    const std::string inbox = store.displayName + "\\Inbox\\";
+    ASSERT_TRUE(expected.count(inbox));
+    const std::string report = scratch.File("missing/report.html");
+    const auto run = Runner({"--folder", inbox, "--folder", store.displayName + "\\No such folder", "--html", report});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(inbox + "\t" + expected[inbox][0] + "\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\\No such folder\\\t\t\t\t\t\t\t\tSkipped: folder not found\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Report could not be written: " + report + "\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ReportRunnerTest, ABadCommandLineIsRefused)
+{
+    const auto run = Runner({"--period", "11", "--html", scratch.File("r.html")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--period"), std::string::npos);
+}

@@ -1,0 +1,93 @@
+// Writes the bundled sample stores, or a large store for benchmarks, as PST files.
+//
+//   make-sample-store samples DIR
+//       DIR/mailbox.pst and DIR/archive.pst, dated relative to now
+//   make-sample-store large FILE [--items N] [--folders F] [--senders S] [--attachments A] [--seed X]
+//       N mails (default 100000) over F folders (20) from S senders (200) with A attachments
+//       per mail on average (0.5)
+#include "tests/support/pst_writer.h"
+#include "tests/support/sample_stores.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+int Usage()
+{
+    std::fputs("usage: make-sample-store samples DIR\n"
+               "       make-sample-store large FILE [--items N] [--folders F] [--senders S]"
+               " [--attachments A] [--seed X]\n",
+               stderr);
+    return 2;
+}
+
+bool ParseNumber(const char* text, double max, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out >= 0 && out <= max;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Samples(const std::string& dir)
+{
+    const model::FileTime now = model::FileTime::FromTimePoint(std::chrono::system_clock::now());
+    pst::WriteStore(model::SampleMailbox(now), dir + "/mailbox.pst");
+    pst::WriteStore(model::SampleArchive(now), dir + "/archive.pst");
+    std::printf("wrote %s/mailbox.pst and %s/archive.pst\n", dir.c_str(), dir.c_str());
+    return 0;
+}
+
+int Large(const std::string& file, int argc, char** argv)
+{
+    model::LargeStoreOptions o;
+    for (int i = 0; i < argc; i += 2) {
+        double v = 0;
+        if (i + 1 >= argc || !ParseNumber(argv[i + 1], 1e7, v))
+            return Usage();
+        if (std::strcmp(argv[i], "--items") == 0)
+            o.items = static_cast<uint32_t>(v);
+        else if (std::strcmp(argv[i], "--folders") == 0 && v >= 1)
+            o.folders = static_cast<uint32_t>(v);
+        else if (std::strcmp(argv[i], "--senders") == 0 && v >= 1)
+            o.senders = static_cast<uint32_t>(v);
+        else if (std::strcmp(argv[i], "--attachments") == 0 && v <= 100)
+            o.attachmentsPerItem = v;
+        else if (std::strcmp(argv[i], "--seed") == 0)
+            o.seed = static_cast<uint32_t>(v);
+        else
+            return Usage();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const model::StoreModel store =
+        model::LargeStore(o, model::FileTime::FromTimePoint(std::chrono::system_clock::now()));
+    const double built = Seconds(start);
+    const auto writing = std::chrono::steady_clock::now();
+    pst::WriteStore(store, file);
+    std::printf("%u items in %u folders: model %.2f s, file %.2f s\n", o.items, o.folders, built, Seconds(writing));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    try {
+        if (std::strcmp(argv[1], "samples") == 0 && argc == 3)
+            return Samples(argv[2]);
+        if (std::strcmp(argv[1], "large") == 0)
+            return Large(argv[2], argc - 3, argv + 3);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make-sample-store: %s\n", e.what());
+        return 1;
+    }
+    return Usage();
+}

@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "tests/app/dialog_expectations.h"
 #include "tests/app/report_job_fixture.h"
+#include "tests/app/watch_progress.h"
 #include "tests/rdo/scoped_env.h"
 #include "tests/support/gui_actions.h"
 #include "tests/support/modal_expect.h"
@@ -30,34 +31,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// The progress dialog, watched until its job has ended and then closed with Finish.
-class WatchProgress : public wxExpectModalBase<CProgressDlg, WatchProgress> {
-public:
-    WatchProgress(Rows& rows, std::string& caption) : m_rows(rows), m_caption(caption) {}
-
-protected:
-    int OnInvoked(CProgressDlg* dlg) const override
-    {
-        EXPECT_TRUE(PumpUntil([&] { return !dlg->IsBusy(); }, std::chrono::seconds(60)));
-        ui::ReportGrid* grid = dlg->Grid();
-        for (int r = 0; r < grid->GetNumberRows(); ++r) {
-            m_rows.emplace_back();
-            for (int c = 0; c < grid->GetNumberCols(); ++c)
-                m_rows.back().push_back(grid->GetItemText(r, c).utf8_string());
-        }
-        m_caption = dlg->GetTitle().utf8_string();
-        EXPECT_EQ(dlg->FindWindow(IDC_STOP)->GetLabel(), "Finish");
-        PressButton(dlg->FindWindow(IDC_STOP));
-        return dlg->GetReturnCode();
-    }
-    wxString GetDefaultDescription() const override { return "progress dialog"; }
-
-private:
-    Rows& m_rows;
-    std::string& m_caption;
-};
+using Rows = GridRows;
 
 const std::string kSampleDir = PEL_SAMPLE_STORES_DIR;
 const wxString kHtmlFilter = "Html Files (*.html)|*.html";

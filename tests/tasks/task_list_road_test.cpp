@@ -12,6 +12,7 @@
 #include "tasks/dlg_wizard2_page.h"
 #include "tasks/dlg_wizard3_page.h"
 #include "tasks/quarvix_prop_sheet.h"
+#include "tests/app/watch_progress.h"
 #include "tests/report/xlsx_dump.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/recorded_opens.h"
@@ -27,8 +28,6 @@
 #include <chrono>
 
 namespace {
-
-using GridRows = std::vector<std::vector<std::string>>;
 
 // Inbox with three mails (two unread) and Sent Items with one; Inbox is the task's folder.
 std::vector<model::StoreModel> Stores()
@@ -119,33 +118,6 @@ private:
     int m_button;
 };
 
-// The progress dialog, watched until its job has ended and closed with Finish.
-class WatchRun : public wxExpectModalBase<CProgressDlg, WatchRun> {
-public:
-    WatchRun(GridRows& rows, std::string& caption) : m_rows(rows), m_caption(caption) {}
-
-protected:
-    int OnInvoked(CProgressDlg* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetParent(), nullptr);
-        EXPECT_TRUE(PumpUntil([&] { return !dlg->IsBusy(); }, std::chrono::seconds(60)));
-        ui::ReportGrid* grid = dlg->Grid();
-        for (int r = 0; r < grid->GetNumberRows(); ++r) {
-            m_rows.emplace_back();
-            for (int c = 0; c < grid->GetNumberCols(); ++c)
-                m_rows.back().push_back(grid->GetItemText(r, c).utf8_string());
-        }
-        m_caption = dlg->GetTitle().utf8_string();
-        PressButton(dlg->FindWindow(IDC_STOP));
-        return dlg->GetReturnCode();
-    }
-    wxString GetDefaultDescription() const override { return "progress dialog"; }
-
-private:
-    GridRows& m_rows;
-    std::string& m_caption;
-};
-
 class TaskListRoadTest : public TaskListDlgTest {
 protected:
     void SetUp() override
@@ -187,7 +159,7 @@ TEST_F(TaskListRoadTest, TheWizardAddsATaskAndItsRunWritesTheWorkbookOfItsFolder
     GridRows rows;
     std::string caption;
     const std::string picked = scratch.File("weekly");
-    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile(wxString::FromUTF8(picked)), WatchRun(rows, caption));
+    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile(wxString::FromUTF8(picked)), WatchProgress(rows, caption));
     EXPECT_EQ(caption, "Process completed successfully");
     ASSERT_EQ(rows.size(), 1u) << "only the task's folder";
     EXPECT_EQ(rows[0][report_grid::FolderName], "Mailbox\\Inbox\\");

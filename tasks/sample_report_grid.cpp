@@ -28,20 +28,16 @@ std::unique_ptr<wxImageList> MakeImages(const wxBitmap& strip, int width)
     return images;
 }
 
-// Draws a column's header image before its title.
+// Shows a column's header image in place of its title.
 class HeaderImageRenderer : public wxGridColumnHeaderRendererDefault {
 public:
     HeaderImageRenderer(const wxImageList* images, int image) : m_images(images), m_image(image) {}
 
-    void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
-                   int vertAlign, int textOrientation) const override
+    void DrawLabel(const wxGrid&, wxDC& dc, const wxString&, const wxRect& rect, int, int, int) const override
     {
         const wxBitmap image = m_images->GetBitmap(m_image);
-        dc.DrawBitmap(image, rect.x + 2, rect.y + (rect.height - image.GetHeight()) / 2, true);
-        wxRect rest = rect;
-        rest.x += image.GetWidth() + 4;
-        rest.width -= image.GetWidth() + 4;
-        wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rest, horizAlign, vertAlign, textOrientation);
+        dc.DrawBitmap(image, rect.x + (rect.width - image.GetWidth()) / 2,
+                      rect.y + (rect.height - image.GetHeight()) / 2, true);
     }
 
 private:
@@ -75,8 +71,12 @@ CSampleReportGrid::CSampleReportGrid(wxWindow* parent, wxWindowID id)
       m_cellImages(MakeImages(res::SampleCellImages(), res::kSampleCellImageSize)),
       m_headerImages(MakeImages(res::SampleHeaderImages(), res::kSampleHeaderImageWidth))
 {
-    for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
-        InsertColumn(column, kColumns[column].title, kColumns[column].width);
+    // The widths as given: the image columns show no title, and the grouping column none at all.
+    InsertCols(0, static_cast<int>(std::size(kColumns)));
+    for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
+        SetColLabelValue(column, kColumns[column].title);
+        SetColSize(column, kColumns[column].width);
+    }
     GetTable()->SetAttrProvider(new HeaderImages(m_headerImages.get()));
 }
 

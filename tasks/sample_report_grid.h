@@ -8,7 +8,7 @@
 #include "platform/ui/report_grid.h"
 
 // The columns of a mail list grouped by its first, the store's name, which therefore takes no
-// width of its own. The icon and attachment columns carry header images.
+// width of its own. The icon and attachment columns show header images in place of titles.
 class CSampleReportGrid : public ui::ReportGrid {
 public:
     CSampleReportGrid(wxWindow* parent, wxWindowID id);

@@ -147,8 +147,10 @@ int main(int argc, char** argv)
                 if (!quick || items == 10000u)
                     configs.push_back({items, folders, senders});
 
-    std::printf("%7s %7s %7s | %8s %8s %8s | %9s %9s | %8s\n", "items", "folders", "senders", "bare s", "loop s",
-                "job s", "loop/bare", "job/bare", "us/item");
+    // libpff's open grows with the square of the items; "open s" is that part of the bare walk,
+    // and "us/item past open" takes it out of the job's folder loop, which opens the file too.
+    std::printf("%7s %7s %7s | %8s %8s %8s %8s | %9s %9s | %8s %10s\n", "items", "folders", "senders", "open s",
+                "bare s", "loop s", "job s", "loop/bare", "job/bare", "us/item", "past open");
     try {
         for (const Config& c : configs) {
             const std::string file = StoreFile(dir, c);
@@ -157,21 +159,23 @@ int main(int argc, char** argv)
             const int runs = c.items > 10000 ? 2 : 3;
             bench::Walked bare;
             double bareTime = 1e300;
+            double bareOpen = 1e300;
             JobTimes job;
             JobTimes best{1e300, 1e300, 0};
             for (int i = 0; i < runs; ++i) {
                 const auto start = Clock::now();
                 bare = bench::BareWalk(file);
                 bareTime = std::min(bareTime, Since(start));
+                bareOpen = std::min(bareOpen, bare.openSeconds);
                 job = RunJob(file, report);
                 best.loop = std::min(best.loop, job.loop);
                 best.total = std::min(best.total, job.total);
             }
             if (job.items != bare.items)
                 std::fprintf(stderr, "warning: the job counted %ld items, the bare walk %ld\n", job.items, bare.items);
-            std::printf("%7u %7u %7u | %8.3f %8.3f %8.3f | %9.2f %9.2f | %8.1f\n", c.items, c.folders, c.senders,
-                        bareTime, best.loop, best.total, best.loop / bareTime, best.total / bareTime,
-                        best.loop * 1e6 / c.items);
+            std::printf("%7u %7u %7u | %8.3f %8.3f %8.3f %8.3f | %9.2f %9.2f | %8.1f %10.1f\n", c.items, c.folders,
+                        c.senders, bareOpen, bareTime, best.loop, best.total, best.loop / bareTime,
+                        best.total / bareTime, best.loop * 1e6 / c.items, (best.loop - bareOpen) * 1e6 / c.items);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

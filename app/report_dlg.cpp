@@ -59,12 +59,12 @@ const wxCursor& CReportDlg::BannerCursor()
     return hand;
 }
 
-wxWindow* CReportDlg::CreateControl(const ui::ControlSpec& spec)
+wxWindow* CReportDlg::CreateControl(const ui::ControlDef& def)
 {
-    if (spec.id != IDC_DATE_LIST && spec.id != IDC_SELECTED_LIST)
-        return KitDialog::CreateControl(spec);
+    if (def.id != IDC_DATE_LIST && def.id != IDC_SELECTED_LIST)
+        return KitDialog::CreateControl(def);
     auto* list = new CFixedHeaderListCtrl;
-    list->Create(this, spec.id, wxDefaultPosition, wxDefaultSize, ui::WxStyleFor(spec));
+    list->Create(this, def.id, wxDefaultPosition, wxDefaultSize, ui::WxStyleFor(def));
     return list;
 }
 

@@ -49,7 +49,7 @@ protected:
     void OnOK() override;
     // Exit, Esc and the close box: asks first.
     void OnCancel() override;
-    wxWindow* CreateControl(const ui::ControlSpec& spec) override;
+    wxWindow* CreateControl(const ui::ControlDef& def) override;
 
 private:
     // The report-format and the save-file dialogs; false when either is cancelled.

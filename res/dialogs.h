@@ -9,12 +9,12 @@
 
 namespace res {
 
-using ui::ControlSpec;
+using ui::ControlDef;
 using ui::Kind;
 using ui::Style;
 
 // Template 141: one date range.
-inline constexpr ControlSpec kDateRangeControls[] = {
+inline constexpr ControlDef kDateRangeControls[] = {
     {ui::IDOK, Kind::DefaultButton, "OK", {36, 49, 50, 14}},
     {ui::IDCANCEL, Kind::Button, "Cancel", {98, 49, 50, 14}},
     {ui::IDC_STATIC, Kind::Text, "Start Date:", {14, 10, 35, 8}},
@@ -27,7 +27,7 @@ inline constexpr ui::DialogTemplate kDateRangeTemplate{IDD_DATE_RANGE, "Date ran
                                                        kDateRangeControls};
 
 // Template 209: Excel or HTML. The first Cancel, the check box and its note are hidden.
-inline constexpr ControlSpec kReportFormatControls[] = {
+inline constexpr ControlDef kReportFormatControls[] = {
     {ui::IDOK, Kind::DefaultButton, "OK", {47, 45, 50, 14}},
     {ui::IDCANCEL, Kind::Button, "Cancel", {48, 28, 50, 14}, Style::Hidden},
     {IDC_HTML_CHECK, Kind::Check, "Generate report in HTML", {7, 49, 35, 10}, Style::Hidden},
@@ -43,7 +43,7 @@ inline constexpr ui::DialogTemplate kReportFormatTemplate{IDD_REPORT_FORMAT, "Re
                                                           kReportFormatControls};
 
 // Template 206: the question before a report is stopped; the caption is set at run time.
-inline constexpr ControlSpec kStopConfirmControls[] = {
+inline constexpr ControlDef kStopConfirmControls[] = {
     {ui::IDOK, Kind::DefaultButton, "Yes", {47, 33, 42, 14}},
     {ui::IDCANCEL, Kind::Button, "No", {97, 33, 42, 14}},
     {ui::IDC_STATIC, Kind::Text, "Do you really want to stop the process?", {38, 14, 125, 8}},
@@ -53,7 +53,7 @@ static_assert(ui::HasUniqueIds(kStopConfirmControls));
 inline constexpr ui::DialogTemplate kStopConfirmTemplate{IDD_STOP_CONFIRM, "Dialog", 187, 54, kStopConfirmControls};
 
 // Template 160: the About box; caption and information text are set at run time.
-inline constexpr ControlSpec kAboutControls[] = {
+inline constexpr ControlDef kAboutControls[] = {
     {ui::IDOK, Kind::DefaultButton, "OK", {118, 189, 50, 14}},
     {ui::IDC_STATIC, Kind::Picture, "", {0, 0, 275, 39}, Style::None, {}, &AboutBanner},
     {IDC_ABOUT_INFO, Kind::Text, "", {41, 84, 202, 41}, Style::Centre},
@@ -68,7 +68,7 @@ inline constexpr ui::DialogTemplate kAboutTemplate{IDD_ABOUT, "Dialog", 275, 210
 
 // Template 146: the progress of one report. The dialog lays its controls out again in pixels
 // whenever it is sized; the grid and the toolbars are made at run time.
-inline constexpr ControlSpec kProgressControls[] = {
+inline constexpr ControlDef kProgressControls[] = {
     {IDC_STOP, Kind::Button, "Stop", {226, 164, 50, 14}},
     {IDC_SAVE_REPORT, Kind::Button, "Save Report", {0, 2, 6, 6}, Style::Hidden},
     {IDC_STATUS_LINE, Kind::Edit, "", {7, 130, 488, 13}, Style::Border | Style::ReadOnly},
@@ -79,8 +79,8 @@ inline constexpr ui::DialogTemplate kProgressTemplate{IDD_PROGRESS, "Dialog", 50
                                                       ui::DialogStyle::Sizing};
 
 // Toolbars 155 and 157 of the progress dialog: one button each.
-inline constexpr ui::ToolSpec kSaveReportTools[] = {{ID_SAVE_REPORT, "Save Report", &SaveReportIcon}};
-inline constexpr ui::ToolSpec kExtraTools[] = {{ID_TOOLBAR_EXTRA, "Save Report", &ExtraToolIcon}};
+inline constexpr ui::ToolDef kSaveReportTools[] = {{ID_SAVE_REPORT, "Save Report", &SaveReportIcon}};
+inline constexpr ui::ToolDef kExtraTools[] = {{ID_TOOLBAR_EXTRA, "Save Report", &ExtraToolIcon}};
 
 // The predefined periods; an item's index is its period index 0-10.
 inline constexpr const char* kPeriodItems[] = {
@@ -100,7 +100,7 @@ inline constexpr const char* kPeriodItems[] = {
 // Template 202: the main report dialog; the caption is set at run time. The list of selected
 // folders is hidden. The banner's 530 x 64 pixels span the template's width, so it is drawn at
 // that size in dialog units.
-inline constexpr ControlSpec kReportControls[] = {
+inline constexpr ControlDef kReportControls[] = {
     {ui::IDOK, Kind::DefaultButton, "Generate Report", {167, 313, 62, 14}, Style::None, {}, nullptr,
      "Generate report for selected folder(s)"},
     {ui::IDCANCEL, Kind::Button, "Exit", {237, 313, 50, 14}, Style::None, {}, nullptr, "Exit"},
@@ -127,7 +127,7 @@ inline constexpr ui::DialogTemplate kReportTemplate{IDD_REPORT, "Dialog", 353, 3
 
 // Template 102: the saved tasks of the duplicate search; menu 188 goes with it (kTaskListMenu).
 // The details edit is made multi-line by its dialog.
-inline constexpr ControlSpec kTaskListControls[] = {
+inline constexpr ControlDef kTaskListControls[] = {
     {IDC_RUN_TASK, Kind::DefaultButton, "&Run Selected Task", {344, 253, 89, 14}},
     {IDC_TASK_LIST, Kind::ListView, "", {7, 74, 354, 86}, Style::SingleSel | Style::Border},
     {IDC_TASK_DETAILS, Kind::Edit, "", {7, 169, 426, 75}, Style::ReadOnly | Style::Border},
@@ -147,18 +147,18 @@ static_assert(ui::HasUniqueIds(kTaskListControls));
 inline constexpr ui::DialogTemplate kTaskListTemplate{IDD_TASK_LIST, "Dovrelle", 440, 274, kTaskListControls,
                                                       ui::DialogStyle::MinimizeBox};
 
-inline constexpr ui::MenuItemSpec kTaskListFileMenu[] = {
+inline constexpr ui::MenuItemDef kTaskListFileMenu[] = {
     {ID_MENU_ADD_TASK, "&Add Task"},       {ID_MENU_REMOVE_TASK, "&Remove Task"},
     {ID_MENU_IMPORT_TASK, "&Import Task"}, {ID_MENU_EXPORT_TASK, "&Export Task"},
     {ID_MENU_CLOSE, "&Close"},
 };
-inline constexpr ui::MenuItemSpec kTaskListHelpMenu[] = {
+inline constexpr ui::MenuItemDef kTaskListHelpMenu[] = {
     {ID_MENU_HELP, "&Help"},
     {ID_MENU_PRODUCT_PAGE, "&Software homepage"},
     {ID_MENU_ABOUT, "&About"},
 };
 // Menu 188.
-inline constexpr ui::MenuSpec kTaskListMenu[] = {
+inline constexpr ui::MenuDef kTaskListMenu[] = {
     {"&File", kTaskListFileMenu},
     {"&Help", kTaskListHelpMenu},
 };

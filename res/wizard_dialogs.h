@@ -10,7 +10,7 @@
 
 namespace res {
 
-using ui::ControlSpec;
+using ui::ControlDef;
 using ui::Kind;
 using ui::Style;
 
@@ -19,16 +19,16 @@ inline constexpr int kWizardWidth = 440;
 inline constexpr int kWizardHeight = 214;
 
 template <WizardBanner banner>
-inline constexpr ControlSpec kWizardBanner{ui::IDC_STATIC, Kind::Picture, "", {0, 0, 439, 49}, Style::None, {},
+inline constexpr ControlDef kWizardBanner{ui::IDC_STATIC, Kind::Picture, "", {0, 0, 439, 49}, Style::None, {},
                                            &DrawWizardBanner<banner>};
 
-constexpr ui::DialogTemplate WizardPage(int id, std::span<const ControlSpec> controls)
+constexpr ui::DialogTemplate WizardPage(int id, std::span<const ControlDef> controls)
 {
     return {id, kWizardCaption, kWizardWidth, kWizardHeight, controls};
 }
 
 // Template 149: the search mode.
-inline constexpr ControlSpec kSearchModeControls[] = {
+inline constexpr ControlDef kSearchModeControls[] = {
     kWizardBanner<WizardBanner::SearchMode>,
     {IDC_STANDARD_MODE, Kind::Radio, "Standard Mode (This mode will search for a duplicate item in the same folder)",
      {73, 103, 300, 10}, Style::Group},
@@ -40,7 +40,7 @@ static_assert(ui::HasUniqueIds(kSearchModeControls));
 inline constexpr ui::DialogTemplate kSearchModeTemplate = WizardPage(IDD_WIZARD_SEARCH_MODE, kSearchModeControls);
 
 // Template 129: the task's name and description; neither edit limits its length.
-inline constexpr ControlSpec kTaskNameControls[] = {
+inline constexpr ControlDef kTaskNameControls[] = {
     {ui::IDC_STATIC, Kind::Text, "*Task Name:", {55, 75, 42, 8}},
     {IDC_TASK_NAME, Kind::Edit, "", {117, 72, 112, 13}, Style::Border},
     {ui::IDC_STATIC, Kind::Text, "Enter a task name. For example: Mark all duplicate emails (maximum 20 characters)",
@@ -54,7 +54,7 @@ static_assert(ui::HasUniqueIds(kTaskNameControls));
 inline constexpr ui::DialogTemplate kTaskNameTemplate = WizardPage(IDD_WIZARD_TASK_NAME, kTaskNameControls);
 
 // Template 130: the folders, ticked in the tree and ordered in the list. Remove is never shown.
-inline constexpr ControlSpec kFoldersControls[] = {
+inline constexpr ControlDef kFoldersControls[] = {
     {IDC_FOLDER_TREE, Kind::Tree, "", {7, 77, 184, 130}, Style::Border | Style::CheckBoxes},
     kWizardBanner<WizardBanner::Folders>,
     {IDC_FOLDER_LIST, Kind::ListView, "", {195, 76, 238, 131}, Style::Border | Style::SingleSel},
@@ -68,7 +68,7 @@ static_assert(ui::HasUniqueIds(kFoldersControls));
 inline constexpr ui::DialogTemplate kFoldersTemplate = WizardPage(IDD_WIZARD_FOLDERS, kFoldersControls);
 
 // Template 131: a predefined period or explicit date ranges.
-inline constexpr ControlSpec kPeriodControls[] = {
+inline constexpr ControlDef kPeriodControls[] = {
     kWizardBanner<WizardBanner::Period>,
     {IDC_PREDEFINED_PERIOD, Kind::Radio, "Select predefined period", {30, 57, 93, 10}, Style::Group},
     {IDC_MANUAL_PERIOD, Kind::Radio, "Specify Time period manually", {30, 97, 107, 10}},
@@ -83,7 +83,7 @@ static_assert(ui::HasUniqueIds(kPeriodControls));
 inline constexpr ui::DialogTemplate kPeriodTemplate = WizardPage(IDD_WIZARD_PERIOD, kPeriodControls);
 
 // Template 132: what is done with the duplicates. The sub-folder box is never shown.
-inline constexpr ControlSpec kActionControls[] = {
+inline constexpr ControlDef kActionControls[] = {
     {IDC_ACTION_DELETE, Kind::Radio, "Delete permanently", {44, 62, 77, 10}, Style::Group},
     {IDC_ACTION_MARK_EXPIRE, Kind::Radio, "Mark as expire", {44, 78, 62, 10}},
     {IDC_ACTION_MOVE_TO_DELETED, Kind::Radio, "Move to deleted folder", {44, 94, 87, 10}},
@@ -106,7 +106,7 @@ inline constexpr const char* kCompareMethodItems[] = {
 
 // Template 133: the comparison criteria. The first three boxes are always on. "Date and time of
 // sending" stands above "Attachment files" though it comes after it in the template.
-inline constexpr ControlSpec kCriteriaControls[] = {
+inline constexpr ControlDef kCriteriaControls[] = {
     kWizardBanner<WizardBanner::Criteria>,
     {IDC_COMPARE_TEXT, Kind::Check, "Text", {47, 67, 30, 10}, Style::Disabled},
     {IDC_COMPARE_SUBJECT, Kind::Check, "Subject", {47, 82, 40, 10}, Style::Disabled},
@@ -123,7 +123,7 @@ static_assert(ui::HasUniqueIds(kCriteriaControls));
 inline constexpr ui::DialogTemplate kCriteriaTemplate = WizardPage(IDD_WIZARD_CRITERIA, kCriteriaControls);
 
 // Template 145: the task's summary, read-only.
-inline constexpr ControlSpec kSummaryControls[] = {
+inline constexpr ControlDef kSummaryControls[] = {
     {IDC_TASK_SUMMARY, Kind::Edit, "", {7, 87, 426, 114}, Style::MultiLine | Style::ReadOnly | Style::Border},
     kWizardBanner<WizardBanner::Summary>,
 };

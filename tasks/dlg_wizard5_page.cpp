@@ -8,12 +8,12 @@ wxIMPLEMENT_DYNAMIC_CLASS(CDlgWizard5Page, ui::PropertyPage);
 
 CDlgWizard5Page::CDlgWizard5Page(CTaskInfo& task) : PropertyPage(res::kCriteriaTemplate), m_task(task) {}
 
-wxWindow* CDlgWizard5Page::CreateControl(wxWindow* parent, const ui::ControlSpec& spec)
+wxWindow* CDlgWizard5Page::CreateControl(wxWindow* parent, const ui::ControlDef& def)
 {
-    if (spec.id != IDC_COMPARE_ATTACHMENTS)
-        return PropertyPage::CreateControl(parent, spec);
-    return new CCheckBoxButton(parent, spec.id, wxString::FromUTF8(spec.text), wxDefaultPosition, wxDefaultSize,
-                               ui::WxStyleFor(spec));
+    if (def.id != IDC_COMPARE_ATTACHMENTS)
+        return PropertyPage::CreateControl(parent, def);
+    return new CCheckBoxButton(parent, def.id, wxString::FromUTF8(def.text), wxDefaultPosition, wxDefaultSize,
+                               ui::WxStyleFor(def));
 }
 
 void CDlgWizard5Page::OnInitDialog()

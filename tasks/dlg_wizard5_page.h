@@ -22,7 +22,7 @@ public:
 
 protected:
     // "Attachment files" is a CCheckBoxButton.
-    wxWindow* CreateControl(wxWindow* parent, const ui::ControlSpec& spec) override;
+    wxWindow* CreateControl(wxWindow* parent, const ui::ControlDef& def) override;
 
 private:
     CTaskInfo& m_task;

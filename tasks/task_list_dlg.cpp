@@ -95,12 +95,12 @@ wxString CTaskListDlg::TaskFolder() const
     return m_strDataFolder + "TaskInfo/";
 }
 
-wxWindow* CTaskListDlg::CreateControl(const ui::ControlSpec& spec)
+wxWindow* CTaskListDlg::CreateControl(const ui::ControlDef& def)
 {
-    if (spec.id == IDC_TASK_DETAILS)
-        return new wxTextCtrl(this, spec.id, wxString(), wxDefaultPosition, wxDefaultSize,
-                              ui::WxStyleFor(spec) | wxTE_MULTILINE | wxTE_DONTWRAP);
-    return KitDialog::CreateControl(spec);
+    if (def.id == IDC_TASK_DETAILS)
+        return new wxTextCtrl(this, def.id, wxString(), wxDefaultPosition, wxDefaultSize,
+                              ui::WxStyleFor(def) | wxTE_MULTILINE | wxTE_DONTWRAP);
+    return KitDialog::CreateControl(def);
 }
 
 void CTaskListDlg::OnInitDialog()

@@ -61,7 +61,7 @@ protected:
     void OnInitDialog() override;
     void OnClose() override;
     bool PreTranslateKey(wxKeyEvent& event) override;
-    wxWindow* CreateControl(const ui::ControlSpec& spec) override;
+    wxWindow* CreateControl(const ui::ControlDef& def) override;
 
 private:
     void BindCommands();

@@ -10,13 +10,13 @@
 namespace rdo {
 
 namespace {
-const std::vector<MemberSpec> kStoreMembers = {
+const std::vector<MemberDef> kStoreMembers = {
     {dispid::StoreDisplayName, kGet, {}},
     {dispid::StoreRootFolder, kGet, {}, true},
     {dispid::StoreOpenFolderByEntryID, kMethod, {VT_BSTR, VT_I4}, true},
 };
 
-const std::vector<MemberSpec> kFolderMembers = {
+const std::vector<MemberDef> kFolderMembers = {
     {dispid::FolderName, kGet, {}},
     {dispid::FolderDefaultItemClass, kGet, {}},
     {dispid::FolderEntryID, kGet, {}},
@@ -25,13 +25,13 @@ const std::vector<MemberSpec> kFolderMembers = {
     {dispid::FolderFolders, kGet, {}, true},
 };
 
-const std::vector<MemberSpec> kFoldersMembers = {
+const std::vector<MemberDef> kFoldersMembers = {
     {dispid::FoldersGetFirst, kMethod, {}, true},
     {dispid::FoldersGetNext, kMethod, {}, true},
     {dispid::FoldersAdd, kMethod, {VT_BSTR, VT_BSTR}, true}, // name, folder class
 };
 
-const std::vector<MemberSpec> kItemsMembers = {
+const std::vector<MemberDef> kItemsMembers = {
     {dispid::ItemsCount, kGet, {}},
     {dispid::ItemsItem, kMethod, {VT_I4}, true},
 };
@@ -63,7 +63,7 @@ protected:
 // A folder or its subfolders: backed by the folder, and knowing its store.
 class FolderSideObject : public SourceObject<FolderSource> {
 protected:
-    FolderSideObject(ObjectKind kind, const std::vector<MemberSpec>& members, std::shared_ptr<StoreSource> store,
+    FolderSideObject(ObjectKind kind, const std::vector<MemberDef>& members, std::shared_ptr<StoreSource> store,
                      std::shared_ptr<FolderSource> folder)
         : SourceObject(kind, members, std::move(folder)), m_store(std::move(store))
     {

@@ -10,7 +10,7 @@
 namespace rdo {
 
 namespace {
-const std::vector<MemberSpec> kItemMembers = {
+const std::vector<MemberDef> kItemMembers = {
     {dispid::MailFields, kGet, {VT_BSTR}},
     {dispid::MailItemDate, kGet, {}},
     {dispid::MailSenderAddressText, kGet, {}},
@@ -20,12 +20,12 @@ const std::vector<MemberSpec> kItemMembers = {
     {dispid::MailAttachments, kGet, {}, true},
 };
 
-const std::vector<MemberSpec> kAttachmentsMembers = {
+const std::vector<MemberDef> kAttachmentsMembers = {
     {dispid::AttachmentsCount, kGet, {}},
     {dispid::AttachmentsItem, kMethod, {VT_I4}, true},
 };
 
-const std::vector<MemberSpec> kAttachmentMembers = {
+const std::vector<MemberDef> kAttachmentMembers = {
     {dispid::AttachmentFields, kGet, {VT_BSTR}},
     {dispid::AttachmentFileName, kGet, {}},
     {dispid::AttachmentType, kGet, {}},

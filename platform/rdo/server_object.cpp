@@ -59,15 +59,15 @@ HRESULT ServerObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS
 {
     if (!(iid == IID_NULL))
         return DISP_E_UNKNOWNINTERFACE;
-    const auto spec =
-        std::find_if(m_members.begin(), m_members.end(), [id](const MemberSpec& m) { return m.id == id; });
+    const auto def =
+        std::find_if(m_members.begin(), m_members.end(), [id](const MemberDef& m) { return m.id == id; });
     // Nothing here can be set, and a property is no method nor the other way round.
-    if (spec == m_members.end() || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !(flags & spec->kind))
+    if (def == m_members.end() || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !(flags & def->kind))
         return DISP_E_MEMBERNOTFOUND;
     if (params && params->cNamedArgs > 0)
         return DISP_E_NONAMEDARGS;
     const UINT count = params ? params->cArgs : 0;
-    if (count != spec->params.size())
+    if (count != def->params.size())
         return DISP_E_BADPARAMCOUNT;
     if (count > 0 && !params->rgvarg)
         return E_INVALIDARG;
@@ -75,14 +75,14 @@ HRESULT ServerObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS
     try {
         CallArgs args;
         UINT failedIndex = 0;
-        const HRESULT hrArgs = args.Convert(params, spec->params, failedIndex);
+        const HRESULT hrArgs = args.Convert(params, def->params, failedIndex);
         if (FAILED(hrArgs)) {
             if (argErr)
                 *argErr = failedIndex;
             return hrArgs;
         }
         if (m_hook && m_hook->BeforeCall(m_kind, id) == CallOutcome::NoObject) {
-            if (spec->yieldsObject)
+            if (def->yieldsObject)
                 return ReturnObject(result, nullptr);
             throw BackendError("the store has no value for this call");
         }

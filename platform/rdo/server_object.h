@@ -18,7 +18,7 @@ inline constexpr WORD kMethod = DISPATCH_METHOD;
 
 // One member of an object: a property get or a method, with its parameter types in order.
 // VT_VARIANT takes any value as is.
-struct MemberSpec {
+struct MemberDef {
     DISPID id;
     WORD kind; // kGet or kMethod
     std::vector<VARTYPE> params;
@@ -52,7 +52,7 @@ public:
 
 protected:
     // members: a static table that outlives the object.
-    ServerObject(ObjectKind kind, const std::vector<MemberSpec>& members, CallHook* hook)
+    ServerObject(ObjectKind kind, const std::vector<MemberDef>& members, CallHook* hook)
         : m_kind(kind), m_members(members), m_hook(hook)
     {
     }
@@ -64,7 +64,7 @@ protected:
 
 private:
     ObjectKind m_kind;
-    const std::vector<MemberSpec>& m_members;
+    const std::vector<MemberDef>& m_members;
     CallHook* m_hook; // the backing source's, when it has one
 };
 
@@ -79,7 +79,7 @@ CallHook* HookOf(const std::shared_ptr<Source>& source)
 template <class Source>
 class SourceObject : public ServerObject {
 protected:
-    SourceObject(ObjectKind kind, const std::vector<MemberSpec>& members, std::shared_ptr<Source> source)
+    SourceObject(ObjectKind kind, const std::vector<MemberDef>& members, std::shared_ptr<Source> source)
         : ServerObject(kind, members, HookOf(source)), m_source(std::move(source))
     {
     }

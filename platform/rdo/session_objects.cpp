@@ -10,7 +10,7 @@
 namespace rdo {
 
 namespace {
-const std::vector<MemberSpec> kSessionMembers = {
+const std::vector<MemberDef> kSessionMembers = {
     {dispid::SessionIsLoggedOn, kGet, {}},
     // Profile name, password, show dialog, new session, parent window, no mailbox.
     {dispid::SessionLogon, kMethod, {VT_BSTR, VT_BSTR, VT_BOOL, VT_BOOL, VT_I4, VT_BOOL}},
@@ -19,7 +19,7 @@ const std::vector<MemberSpec> kSessionMembers = {
     {dispid::SessionLogoff, kMethod, {}},
 };
 
-const std::vector<MemberSpec> kStoresMembers = {
+const std::vector<MemberDef> kStoresMembers = {
     {dispid::StoresCount, kGet, {}},
     {dispid::StoresItem, kGet, {VT_I4}, true},
 };

@@ -7,18 +7,18 @@
 
 namespace ui {
 
-DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus) : wxPanel(dialog, wxID_ANY)
+DialogMenuBar::DialogMenuBar(wxWindow* dialog, std::span<const MenuDef> menus) : wxPanel(dialog, wxID_ANY)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_MENUBAR));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (const MenuSpec& spec : menus) {
+    for (const MenuDef& def : menus) {
         auto* menu = new wxMenu;
-        for (const MenuItemSpec& item : spec.items) {
+        for (const MenuItemDef& item : def.items) {
             const int id = wxWindow::NewControlId();
             m_commands.emplace_back(id, item.command);
             menu->Append(id, wxString::FromUTF8(item.text));
         }
-        auto* title = new wxButton(this, wxID_ANY, wxString::FromUTF8(spec.title), wxDefaultPosition, wxDefaultSize,
+        auto* title = new wxButton(this, wxID_ANY, wxString::FromUTF8(def.title), wxDefaultPosition, wxDefaultSize,
                                    wxBU_EXACTFIT | wxBORDER_NONE);
         const std::size_t index = m_menus.size();
         title->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { Open(index); });
@@ -48,7 +48,7 @@ DialogMenuBar::~DialogMenuBar()
         wxWindow::UnreserveControlId(id);
 }
 
-DialogMenuBar* DialogMenuBar::Attach(wxWindow* dialog, std::span<const MenuSpec> menus)
+DialogMenuBar* DialogMenuBar::Attach(wxWindow* dialog, std::span<const MenuDef> menus)
 {
     auto* bar = new DialogMenuBar(dialog, menus);
     const int height = bar->GetBestSize().y;

@@ -15,21 +15,21 @@ class wxMenu;
 
 namespace ui {
 
-struct MenuItemSpec {
+struct MenuItemDef {
     int command = 0;
     const char* text = ""; // UTF-8, with its & mnemonic
 };
 
-struct MenuSpec {
+struct MenuDef {
     const char* title = "";
-    std::span<const MenuItemSpec> items;
+    std::span<const MenuItemDef> items;
 };
 
 class DialogMenuBar : public wxPanel {
 public:
     // Puts the menu bar at the top of the dialog: the dialog grows by the bar's height and every
     // control it already has moves down by as much, so the template's layout stays as drawn.
-    static DialogMenuBar* Attach(wxWindow* dialog, std::span<const MenuSpec> menus);
+    static DialogMenuBar* Attach(wxWindow* dialog, std::span<const MenuDef> menus);
     ~DialogMenuBar() override;
 
     std::size_t GetMenuCount() const { return m_menus.size(); }
@@ -37,7 +37,7 @@ public:
     wxButton* GetTitleButton(std::size_t index) const { return m_titles.at(index); }
 
 private:
-    DialogMenuBar(wxWindow* dialog, std::span<const MenuSpec> menus);
+    DialogMenuBar(wxWindow* dialog, std::span<const MenuDef> menus);
     void Open(std::size_t index);
 
     // Menus hold wx's own item ids (commands here may lie beyond wx's range); a choice goes on to

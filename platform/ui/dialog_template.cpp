@@ -55,18 +55,18 @@ wxSize DialogUnits::ToPixels(int w, int h) const
     return wxSize(X(w), Y(h));
 }
 
-void DialogUnits::FitControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls)
+void DialogUnits::FitControls(std::span<const ControlDef> defs, std::span<wxWindow* const> controls)
 {
     double sx = m_sx;
     double sy = m_sy;
-    for (std::size_t i = 0; i < specs.size() && i < controls.size(); ++i) {
-        const ControlSpec& spec = specs[i];
+    for (std::size_t i = 0; i < defs.size() && i < controls.size(); ++i) {
+        const ControlDef& def = defs[i];
         wxWindow* control = controls[i];
-        if (!control || Has(spec.style, Style::Hidden) || spec.rect.w <= 0 || spec.rect.h <= 0)
+        if (!control || Has(def.style, Style::Hidden) || def.rect.w <= 0 || def.rect.h <= 0)
             continue;
         bool width = false;
         bool height = false;
-        switch (spec.kind) {
+        switch (def.kind) {
         case Kind::Button:
         case Kind::DefaultButton:
         case Kind::Radio:
@@ -77,7 +77,7 @@ void DialogUnits::FitControls(std::span<const ControlSpec> specs, std::span<wxWi
             break;
         case Kind::Text:
             // A box taller than two lines wraps its text; only one-line boxes must fit it.
-            width = height = spec.rect.h * m_sy < 2.0 * m_lineHeight;
+            width = height = def.rect.h * m_sy < 2.0 * m_lineHeight;
             break;
         case Kind::Edit:
             height = true;
@@ -90,19 +90,19 @@ void DialogUnits::FitControls(std::span<const ControlSpec> specs, std::span<wxWi
         }
         const wxSize best = control->GetBestSize();
         if (width)
-            sx = std::max(sx, static_cast<double>(best.x) / spec.rect.w);
+            sx = std::max(sx, static_cast<double>(best.x) / def.rect.w);
         if (height)
-            sy = std::max(sy, static_cast<double>(best.y) / spec.rect.h);
+            sy = std::max(sy, static_cast<double>(best.y) / def.rect.h);
     }
     m_sx = sx;
     m_sy = sy;
 }
 
-long WxStyleFor(const ControlSpec& spec)
+long WxStyleFor(const ControlDef& def)
 {
-    const Style s = spec.style;
+    const Style s = def.style;
     long style = Has(s, Style::Border) ? wxBORDER_SUNKEN : 0;
-    switch (spec.kind) {
+    switch (def.kind) {
     case Kind::Button:
     case Kind::DefaultButton:
         // Exact fit, so that the best size tells how much room the label needs.
@@ -131,89 +131,89 @@ long WxStyleFor(const ControlSpec& spec)
     }
 }
 
-wxWindow* CreateStandardControl(wxWindow* parent, const ControlSpec& spec)
+wxWindow* CreateStandardControl(wxWindow* parent, const ControlDef& def)
 {
-    const wxString text = wxString::FromUTF8(spec.text);
-    const long style = WxStyleFor(spec);
+    const wxString text = wxString::FromUTF8(def.text);
+    const long style = WxStyleFor(def);
     const wxPoint pos = wxDefaultPosition;
     const wxSize size = wxDefaultSize;
-    switch (spec.kind) {
+    switch (def.kind) {
     case Kind::Button:
     case Kind::DefaultButton: {
-        auto* button = new wxButton(parent, spec.id, text, pos, size, style);
-        if (spec.kind == Kind::DefaultButton)
+        auto* button = new wxButton(parent, def.id, text, pos, size, style);
+        if (def.kind == Kind::DefaultButton)
             button->SetDefault();
         return button;
     }
     case Kind::Text:
-        return new wxStaticText(parent, spec.id, text, pos, size, style);
+        return new wxStaticText(parent, def.id, text, pos, size, style);
     case Kind::Link:
-        return new HyperlinkStatic(parent, spec.id, text, pos, size, style);
+        return new HyperlinkStatic(parent, def.id, text, pos, size, style);
     case Kind::GroupBox:
-        return new wxStaticBox(parent, spec.id, text, pos, size, style);
+        return new wxStaticBox(parent, def.id, text, pos, size, style);
     case Kind::Radio:
-        return new wxRadioButton(parent, spec.id, text, pos, size, style);
+        return new wxRadioButton(parent, def.id, text, pos, size, style);
     case Kind::Check:
-        return new wxCheckBox(parent, spec.id, text, pos, size, style);
+        return new wxCheckBox(parent, def.id, text, pos, size, style);
     case Kind::DatePicker:
-        return new wxDatePickerCtrl(parent, spec.id, wxDefaultDateTime, pos, size, style);
+        return new wxDatePickerCtrl(parent, def.id, wxDefaultDateTime, pos, size, style);
     case Kind::Edit:
-        return new wxTextCtrl(parent, spec.id, text, pos, size, style);
+        return new wxTextCtrl(parent, def.id, text, pos, size, style);
     case Kind::Progress:
-        return new wxGauge(parent, spec.id, 100, pos, size, style);
+        return new wxGauge(parent, def.id, 100, pos, size, style);
     case Kind::DropList: {
         wxArrayString items;
-        for (const char* item : spec.items)
+        for (const char* item : def.items)
             items.Add(wxString::FromUTF8(item));
-        return new wxChoice(parent, spec.id, pos, size, items, style);
+        return new wxChoice(parent, def.id, pos, size, items, style);
     }
     case Kind::Tree:
-        if (Has(spec.style, Style::CheckBoxes))
-            return new CheckTree(parent, spec.id, pos, size, style);
-        return new wxTreeCtrl(parent, spec.id, pos, size, style);
+        if (Has(def.style, Style::CheckBoxes))
+            return new CheckTree(parent, def.id, pos, size, style);
+        return new wxTreeCtrl(parent, def.id, pos, size, style);
     case Kind::ListView:
-        return new wxListCtrl(parent, spec.id, pos, size, style);
+        return new wxListCtrl(parent, def.id, pos, size, style);
     case Kind::Picture:
-        return new wxStaticBitmap(parent, spec.id, wxNullBitmap, pos, size, style);
+        return new wxStaticBitmap(parent, def.id, wxNullBitmap, pos, size, style);
     }
     return nullptr;
 }
 
-std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const ControlFactory& create)
+std::vector<wxWindow*> CreateControls(std::span<const ControlDef> defs, const ControlFactory& create)
 {
     std::vector<wxWindow*> controls;
-    controls.reserve(specs.size());
-    for (const ControlSpec& spec : specs) {
-        wxWindow* control = create(spec);
+    controls.reserve(defs.size());
+    for (const ControlDef& def : defs) {
+        wxWindow* control = create(def);
         // A button's icon is set before the layout is fitted, so that the label gets room
         // beside it.
-        if (auto* button = dynamic_cast<wxButton*>(control); button && spec.image)
-            SetButtonImage(button, spec.image(wxSize(16, 16)));
-        if (control && spec.tooltip)
-            control->SetToolTip(wxString::FromUTF8(spec.tooltip));
+        if (auto* button = dynamic_cast<wxButton*>(control); button && def.image)
+            SetButtonImage(button, def.image(wxSize(16, 16)));
+        if (control && def.tooltip)
+            control->SetToolTip(wxString::FromUTF8(def.tooltip));
         controls.push_back(control);
     }
     return controls;
 }
 
-void PlaceControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls,
+void PlaceControls(std::span<const ControlDef> defs, std::span<wxWindow* const> controls,
                    const DialogUnits& units)
 {
-    for (std::size_t i = 0; i < specs.size() && i < controls.size(); ++i) {
-        const ControlSpec& spec = specs[i];
+    for (std::size_t i = 0; i < defs.size() && i < controls.size(); ++i) {
+        const ControlDef& def = defs[i];
         wxWindow* control = controls[i];
         if (!control)
             continue;
-        wxRect rect = units.ToPixels(spec.rect);
-        if (spec.kind == Kind::DropList)
+        wxRect rect = units.ToPixels(def.rect);
+        if (def.kind == Kind::DropList)
             rect.height = control->GetBestSize().y; // the template's height is the open list's
         control->SetSize(rect);
-        if (spec.image)
+        if (def.image)
             if (auto* picture = dynamic_cast<wxStaticBitmap*>(control))
-                picture->SetBitmap(spec.image(rect.GetSize()));
-        if (Has(spec.style, Style::Disabled))
+                picture->SetBitmap(def.image(rect.GetSize()));
+        if (Has(def.style, Style::Disabled))
             control->Disable();
-        if (Has(spec.style, Style::Hidden))
+        if (Has(def.style, Style::Hidden))
             control->Hide();
     }
 }

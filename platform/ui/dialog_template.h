@@ -72,7 +72,7 @@ struct DluRect {
 // button's at 16 x 16.
 using ImageFn = wxBitmap (*)(const wxSize& size);
 
-struct ControlSpec {
+struct ControlDef {
     int id = IDC_STATIC;
     Kind kind = Kind::Text;
     const char* text = ""; // UTF-8
@@ -99,13 +99,13 @@ struct DialogTemplate {
     const char* caption = "";
     int width = 0; // client area, dialog units
     int height = 0;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlDef> controls;
     DialogStyle style = DialogStyle::None;
 };
 
 // True when no two controls of a template share an identifier (IDC_STATIC may repeat);
 // meant for static_assert next to each table.
-constexpr bool HasUniqueIds(std::span<const ControlSpec> controls)
+constexpr bool HasUniqueIds(std::span<const ControlDef> controls)
 {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         if (controls[i].id == IDC_STATIC)
@@ -130,8 +130,8 @@ public:
     double PixelsPerUnitX() const { return m_sx; }
     double PixelsPerUnitY() const { return m_sy; }
 
-    // controls[i] is the window made for specs[i] (null for none).
-    void FitControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls);
+    // controls[i] is the window made for defs[i] (null for none).
+    void FitControls(std::span<const ControlDef> defs, std::span<wxWindow* const> controls);
 
 private:
     int X(int dlu) const;
@@ -143,20 +143,20 @@ private:
 };
 
 // The wx window style of a template entry.
-long WxStyleFor(const ControlSpec& spec);
+long WxStyleFor(const ControlDef& def);
 
 // Creates the standard control of a template entry; position and size are set by the caller.
-wxWindow* CreateStandardControl(wxWindow* parent, const ControlSpec& spec);
+wxWindow* CreateStandardControl(wxWindow* parent, const ControlDef& def);
 
 // Makes the window of one template entry (null for none).
-using ControlFactory = std::function<wxWindow*(const ControlSpec&)>;
+using ControlFactory = std::function<wxWindow*(const ControlDef&)>;
 
 // The windows of a template's entries, made in template order (the tab order): element i
-// belongs to specs[i]. Places nothing yet, so that the units can be fitted to them first.
-std::vector<wxWindow*> CreateControls(std::span<const ControlSpec> specs, const ControlFactory& create);
+// belongs to defs[i]. Places nothing yet, so that the units can be fitted to them first.
+std::vector<wxWindow*> CreateControls(std::span<const ControlDef> defs, const ControlFactory& create);
 
 // Gives every control its rectangle in pixels, its picture, and its disabled and hidden state.
-void PlaceControls(std::span<const ControlSpec> specs, std::span<wxWindow* const> controls,
+void PlaceControls(std::span<const ControlDef> defs, std::span<wxWindow* const> controls,
                    const DialogUnits& units);
 
 // DDX_Radio: index of the checked button in the radio group whose first button is firstId

@@ -28,12 +28,12 @@ void SizeLastColumnToHeader(wxListCtrl* list)
     list->SetColumnWidth(last, std::max(list->GetColumnWidth(last), list->GetClientSize().x - used));
 }
 
-wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools)
+wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolDef> tools)
 {
     auto* bar = new wxToolBar(parent, id, wxPoint(0, 0), wxDefaultSize,
                               wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     bar->SetToolBitmapSize(wxSize(16, 16));
-    for (const ToolSpec& tool : tools) {
+    for (const ToolDef& tool : tools) {
         const wxBitmap image = tool.image ? tool.image(wxSize(16, 16)) : wxBitmap(16, 16);
         bar->AddTool(tool.command, wxString::FromUTF8(tool.text), image);
     }

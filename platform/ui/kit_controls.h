@@ -20,7 +20,7 @@ void SetButtonImage(wxButton* button, const wxBitmap& image);
 // wide enough to take what the other columns leave of the list.
 void SizeLastColumnToHeader(wxListCtrl* list);
 
-struct ToolSpec {
+struct ToolDef {
     int command = 0;       // sent to the toolbar's parent as wxEVT_TOOL
     const char* text = ""; // shown beside the image
     ImageFn image = nullptr;
@@ -28,7 +28,7 @@ struct ToolSpec {
 
 // A locked toolbar (no customising, no dragging) at the top left of its parent, each button
 // showing its image and its text.
-wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolSpec> tools);
+wxToolBar* CreateToolBar(wxWindow* parent, int id, std::span<const ToolDef> tools);
 
 // NM_CLICK of a list view: onClick runs after a left click anywhere on the rows' area (empty space
 // included, the header not), once the click has moved the selection, with the row clicked or -1.

@@ -90,17 +90,17 @@ bool KitDialog::PreTranslateKey(wxKeyEvent&)
     return false;
 }
 
-wxWindow* KitDialog::CreateControl(const ControlSpec& spec)
+wxWindow* KitDialog::CreateControl(const ControlDef& def)
 {
-    return CreateStandardControl(this, spec);
+    return CreateStandardControl(this, def);
 }
 
 void KitDialog::BuildControls()
 {
-    const auto specs = m_template.controls;
-    m_controls = CreateControls(specs, [this](const ControlSpec& spec) { return CreateControl(spec); });
-    m_units.FitControls(specs, m_controls);
-    PlaceControls(specs, m_controls, m_units);
+    const auto defs = m_template.controls;
+    m_controls = CreateControls(defs, [this](const ControlDef& def) { return CreateControl(def); });
+    m_units.FitControls(defs, m_controls);
+    PlaceControls(defs, m_controls, m_units);
     SetClientSize(m_units.ToPixels(m_template.width, m_template.height));
     CentreOnScreen();
 }

@@ -55,7 +55,7 @@ protected:
     virtual bool PreTranslateKey(wxKeyEvent& event);
     // Makes the window for one template entry; a dialog overrides it to put its own class
     // in place of a standard control, the way a control is subclassed after creation.
-    virtual wxWindow* CreateControl(const ControlSpec& spec);
+    virtual wxWindow* CreateControl(const ControlDef& def);
 
 private:
     void BuildControls();

@@ -31,9 +31,9 @@ void PropertyPage::SetModified(bool changed)
         m_sheet->OnPageModified();
 }
 
-wxWindow* PropertyPage::CreateControl(wxWindow* parent, const ControlSpec& spec)
+wxWindow* PropertyPage::CreateControl(wxWindow* parent, const ControlDef& def)
 {
-    return CreateStandardControl(parent, spec);
+    return CreateStandardControl(parent, def);
 }
 
 void PropertyPage::Create(PropertySheet* sheet, wxWindow* parent)
@@ -42,7 +42,7 @@ void PropertyPage::Create(PropertySheet* sheet, wxWindow* parent)
     auto* panel = new wxPanel(parent, wxID_ANY);
     m_window = panel;
     m_controls = CreateControls(m_template.controls,
-                                [this, panel](const ControlSpec& spec) { return CreateControl(panel, spec); });
+                                [this, panel](const ControlDef& def) { return CreateControl(panel, def); });
 }
 
 void PropertyPage::Place(const DialogUnits& units)

@@ -77,7 +77,7 @@ public:
 protected:
     // Makes the window for one template entry; a page overrides it to put its own class in
     // place of a standard control.
-    virtual wxWindow* CreateControl(wxWindow* parent, const ControlSpec& spec);
+    virtual wxWindow* CreateControl(wxWindow* parent, const ControlDef& def);
 
 private:
     friend class PropertySheet;

@@ -12,12 +12,12 @@
 
 namespace {
 
-using ui::ControlSpec;
+using ui::ControlDef;
 using ui::Kind;
 using ui::Style;
 
-constexpr ControlSpec kDuplicate[] = {{5, Kind::Button, "a", {}}, {-1, Kind::Text, "b", {}}, {5, Kind::Text, "c", {}}};
-constexpr ControlSpec kStatics[] = {{-1, Kind::Text, "a", {}}, {-1, Kind::Text, "b", {}}};
+constexpr ControlDef kDuplicate[] = {{5, Kind::Button, "a", {}}, {-1, Kind::Text, "b", {}}, {5, Kind::Text, "c", {}}};
+constexpr ControlDef kStatics[] = {{-1, Kind::Text, "a", {}}, {-1, Kind::Text, "b", {}}};
 static_assert(!ui::HasUniqueIds(kDuplicate));
 static_assert(ui::HasUniqueIds(kStatics), "IDC_STATIC may repeat");
 
@@ -25,7 +25,7 @@ constexpr const char* kItems[] = {"first", "second", "third"};
 
 // Boxes sized for a small bitmap font: a label too long for its box, a button too low for
 // the platform's buttons.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {ui::IDOK, Kind::DefaultButton, "OK", {10, 40, 50, 10}},
     {ui::IDCANCEL, Kind::Button, "Cancel", {64, 40, 50, 10}},
     {100, Kind::Text, "A label rather long for its box", {10, 5, 40, 8}},
@@ -58,7 +58,7 @@ TEST_F(TemplateTest, ControlsFitTheirTextAndKeepTheTemplatesGeometry)
     EXPECT_GE(units.PixelsPerUnitX(), base.x / 4.0);
     EXPECT_GE(units.PixelsPerUnitY(), base.y / 8.0);
 
-    for (const ControlSpec& a : kControls) {
+    for (const ControlDef& a : kControls) {
         wxWindow* wa = dlg.FindWindow(a.id);
         ASSERT_NE(wa, nullptr) << a.id;
         if (!wa->IsShown())
@@ -68,7 +68,7 @@ TEST_F(TemplateTest, ControlsFitTheirTextAndKeepTheTemplatesGeometry)
             EXPECT_GE(wa->GetSize().x, wa->GetBestSize().x) << "text must not be clipped";
             EXPECT_GE(wa->GetSize().y, wa->GetBestSize().y);
         }
-        for (const ControlSpec& b : kControls) {
+        for (const ControlDef& b : kControls) {
             wxWindow* wb = dlg.FindWindow(b.id);
             if (&a == &b || !wb->IsShown() || Overlap(a.rect, b.rect) || a.kind == Kind::DropList ||
                 b.kind == Kind::DropList)

@@ -16,7 +16,7 @@ wxBitmap Square(const wxSize& size)
     return wxBitmap(size);
 }
 
-constexpr ui::ToolSpec kTools[] = {{32771, "Save Report", &Square}, {32772, "Extra", nullptr}};
+constexpr ui::ToolDef kTools[] = {{32771, "Save Report", &Square}, {32772, "Extra", nullptr}};
 
 TEST(KitControls, ToolbarSitsTopLeftWithTextAndSixteenPixelImages)
 {

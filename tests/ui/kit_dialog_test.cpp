@@ -12,10 +12,10 @@
 
 namespace {
 
-using ui::ControlSpec;
+using ui::ControlDef;
 using ui::Kind;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {ui::IDOK, Kind::DefaultButton, "OK", {10, 30, 50, 14}},
     {ui::IDCANCEL, Kind::Button, "Cancel", {70, 30, 50, 14}},
 };

@@ -15,15 +15,15 @@
 
 namespace {
 
-using ui::ControlSpec;
+using ui::ControlDef;
 using ui::Kind;
 
-constexpr ControlSpec kShortControls[] = {
+constexpr ControlDef kShortControls[] = {
     {100, Kind::Text, "Short", {10, 10, 60, 8}},
     {101, Kind::Button, "Go", {10, 30, 50, 14}},
 };
 // A label far too long for its box: the units of the whole sheet must grow for it.
-constexpr ControlSpec kLongControls[] = {
+constexpr ControlDef kLongControls[] = {
     {100, Kind::Text, "A label that needs much more room than its template gives", {10, 10, 60, 8}},
     {101, Kind::Button, "Go", {10, 30, 50, 14}},
 };

@@ -1,6 +1,6 @@
 #include "platform/rdo/pff_session.h"
 
-#include "platform/rdo/pff_store.h"
+#include "platform/rdo/pst_store.h"
 #include "platform/rdo/server.h"
 
 #include <utility>
@@ -24,7 +24,7 @@ std::shared_ptr<StoreSource> PffSession::Store(int index)
         try {
             if (!slot.entry.problem.empty())
                 throw BackendError(slot.entry.problem.utf8_string());
-            slot.store = std::make_shared<PffStore>(slot.entry.path, slot.entry.codePage);
+            slot.store = std::make_shared<PstStore>(slot.entry.path, slot.entry.codePage);
         } catch (const BackendError& e) {
             slot.failure = wxString::FromUTF8(e.what());
         }

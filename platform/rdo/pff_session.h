@@ -1,4 +1,4 @@
-// The file backend's session: the stores of the profile, each opened on first use with a libpff
+// The file backend's session: the stores of the profile, each opened on first use with a file
 // handle of this session's own.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace rdo {
 
-class PffStore;
+class PstStore;
 
 class PffSession : public SessionSource {
 public:
@@ -26,7 +26,7 @@ public:
 private:
     struct Slot {
         ProfileEntry entry;
-        std::shared_ptr<PffStore> store;
+        std::shared_ptr<PstStore> store;
         wxString failure;
     };
     std::vector<Slot> m_slots;

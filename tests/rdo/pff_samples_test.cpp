@@ -1,4 +1,4 @@
-#include "platform/rdo/pff_file.h"
+#include "tests/support/pff_reference/pff_file.h"
 #include "platform/rdo/pff_session.h"
 #include "platform/rdo/server.h"
 #include "tests/rdo/pff_samples.h"
@@ -55,7 +55,7 @@ TEST_F(PffSamples, EveryStoreWalksToItsKnownContents)
         int items, unread, attachments, embedded, unreadable;
     } cases[] = {
         {kOutlook, "Outlook", 8 + 6 + 1 + 1, 1, 34, 4, 0},
-        {kSplitter, "Personal folders", 9 + 31 + 9 + 12, 0, 43, 10, 12},
+        {kSplitter, "Personal folders", 9 + 31 + 9 + 12, 12, 43, 10, 0},
         {kNotes, "Personal folders", 3, 0, 0, 0, 0},
         {kAnsi, "sample2", 1, 0, 1, 0, 0},
         {kJapanese, "contacts97-2002", 1, 0, 0, 0, 0},
@@ -185,24 +185,26 @@ TEST_F(PffSamples, ProfileCodePageDecodesJapaneseNames)
     }
 }
 
-TEST_F(PffSamples, ItemsWithoutPropertiesFailEveryRead)
+// libpff could not decode these contacts and lost every property (read, Email, size 0); their
+// own properties say unread contacts with sizes.
+TEST_F(PffSamples, ContactsLibpffCouldNotReadComeWithTheirFigures)
 {
     std::shared_ptr<FolderSource> contacts = OpenFolder(kSplitter, "Contacts");
     ASSERT_TRUE(contacts);
     ASSERT_EQ(contacts->ItemCount(), 21);
-    int unreadable = 0;
+    int unreadContacts = 0;
     for (int i = 0; i < contacts->ItemCount(); ++i) {
         std::shared_ptr<MessageSource> item = contacts->Item(i);
-        try {
-            item->Property(0x001A001F);
-        } catch (const BackendError&) {
-            ++unreadable;
-            for (uint32_t tag : {0x0037001Fu, 0x0E070003u, 0x0E080003u, 0x12345678u})
-                EXPECT_THROW(item->Property(tag), BackendError);
-            EXPECT_EQ(item->AttachmentCount(), 0);
+        const auto flags = item->Property(0x0E070003);
+        const auto size = item->Property(0x0E080003);
+        ASSERT_TRUE(flags && size);
+        EXPECT_GT(size->integer, 0);
+        if ((flags->integer & 1) == 0) {
+            ++unreadContacts;
+            EXPECT_EQ(item->Property(0x001A001F)->text, "IPM.Contact");
         }
     }
-    EXPECT_EQ(unreadable, 12);
+    EXPECT_EQ(unreadContacts, 12);
 }
 
 TEST_F(PffSamples, StoreAndFolderIdsOpenInASecondSession)

@@ -1,7 +1,7 @@
-#include "platform/rdo/pff_store.h"
+#include "tests/support/pff_reference/pff_store.h"
 
-#include "platform/rdo/pff_folder.h"
-#include "platform/rdo/pff_properties.h"
+#include "tests/support/pff_reference/pff_folder.h"
+#include "tests/support/pff_reference/pff_properties.h"
 #include "platform/rdo/pff_text.h"
 
 #include <wx/filename.h>

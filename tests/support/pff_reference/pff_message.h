@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/rdo/backend.h"
-#include "platform/rdo/pff_file.h"
-#include "platform/rdo/pff_properties.h"
+#include "tests/support/pff_reference/pff_file.h"
+#include "tests/support/pff_reference/pff_properties.h"
 
 #include <memory>
 

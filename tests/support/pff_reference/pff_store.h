@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/rdo/backend.h"
-#include "platform/rdo/pff_file.h"
+#include "tests/support/pff_reference/pff_file.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/rdo/pff_properties.h"
+#include "tests/support/pff_reference/pff_properties.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "platform/rdo/pff_folder.h"
+#include "tests/support/pff_reference/pff_folder.h"
 
-#include "platform/rdo/pff_message.h"
+#include "tests/support/pff_reference/pff_message.h"
 #include "platform/rdo/pff_text.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/rdo/pff_file.h"
+#include "tests/support/pff_reference/pff_file.h"
 
 #include "platform/rdo/backend.h"
 

@@ -1,4 +1,4 @@
-#include "platform/rdo/pff_message.h"
+#include "tests/support/pff_reference/pff_message.h"
 
 #include <utility>
 

@@ -1,0 +1,308 @@
+#include "platform/pst/ltp.h"
+
+#include <algorithm>
+
+namespace pstfile {
+
+namespace {
+constexpr uint8_t kHeapSignature = 0xEC;
+constexpr uint8_t kClientPc = 0xBC;
+constexpr uint8_t kClientTc = 0x7C;
+constexpr uint8_t kBthType = 0xB5;
+constexpr int kMaxBthLevels = 8;
+constexpr uint16_t kRowIdId = 0x67F2;
+// Values we are asked for (texts, headers, identifiers) stay well below this.
+constexpr size_t kMaxValue = 64u << 20;
+
+// Types whose value sits in a table cell itself, with its size there.
+bool InlineInTable(uint16_t type)
+{
+    switch (type) {
+    case kTypeInt16:
+    case kTypeInt32:
+    case kTypeFloat:
+    case kTypeDouble:
+    case kTypeCurrency:
+    case kTypeAppTime:
+    case kTypeError:
+    case kTypeBool:
+    case kTypeInt64:
+    case kTypeTime: return true;
+    default: return false;
+    }
+}
+
+// Size of a value held in a property context's entry itself; 0 for values held elsewhere.
+size_t InlineInPc(uint16_t type)
+{
+    switch (type) {
+    case kTypeInt16: return 2;
+    case kTypeBool: return 1;
+    case kTypeInt32:
+    case kTypeFloat:
+    case kTypeError: return 4;
+    default: return 0;
+    }
+}
+
+Bytes Slice(const uint8_t* p, size_t n) { return Bytes(p, p + n); }
+} // namespace
+
+std::optional<SubnodeEntry> Subnodes::Find(uint32_t nid)
+{
+    const std::vector<SubnodeEntry>& all = All();
+    auto it = std::lower_bound(all.begin(), all.end(), nid, [](const SubnodeEntry& e, uint32_t n) { return e.nid < n; });
+    if (it == all.end() || it->nid != nid)
+        return std::nullopt;
+    return *it;
+}
+
+const std::vector<SubnodeEntry>& Subnodes::All()
+{
+    if (!m_loaded) {
+        m_entries = m_ndb.ReadSubnodes(m_bid);
+        m_loaded = true;
+    }
+    return m_entries;
+}
+
+Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit)
+{
+    return DataTree(ndb, entry.dataBid).All(limit);
+}
+
+Heap::Heap(NodeDatabase& ndb, uint64_t dataBid, uint8_t clientSignature) : m_ndb(ndb), m_tree(ndb, dataBid)
+{
+    std::fill(std::begin(m_keptIndex), std::end(m_keptIndex), ~size_t{0});
+    const std::string where = "'" + ndb.Path() + "': a heap";
+    if (m_tree.BlockCount() == 0)
+        throw FormatError(where + " has no data");
+    const Bytes& first = Page(0);
+    if (first.size() < 12 || first[2] != kHeapSignature)
+        throw FormatError(where + " lacks its signature");
+    if (first[3] != clientSignature)
+        throw FormatError(where + " is not of the kind expected");
+    m_userRoot = Le32(first.data() + 4);
+}
+
+const Bytes& Heap::Page(size_t index)
+{
+    const size_t slot = index % kKept;
+    if (m_keptIndex[slot] != index) {
+        m_keptIndex[slot] = ~size_t{0};
+        m_kept[slot] = m_tree.Block(index);
+        m_keptIndex[slot] = index;
+    }
+    return m_kept[slot];
+}
+
+Bytes Heap::Item(uint32_t hid)
+{
+    if (hid == 0)
+        return {};
+    const std::string where = "'" + m_ndb.Path() + "': heap item " + std::to_string(hid);
+    if (NidType(hid) != kNidTypeHid)
+        throw FormatError(where + " is not a heap reference");
+    const bool wide = m_ndb.GetFormat() == Format::Unicode4k;
+    const size_t index = wide ? (hid >> 5) & 0x3FFF : (hid >> 5) & 0x7FF;
+    const size_t block = wide ? hid >> 19 : hid >> 16;
+    if (block >= m_tree.BlockCount() || index == 0)
+        throw FormatError(where + " lies outside its heap");
+    const Bytes& page = Page(block);
+    if (page.size() < 2)
+        throw FormatError(where + ": its page is too short");
+    const size_t mapAt = Le16(page.data());
+    if (mapAt + 4 > page.size())
+        throw FormatError(where + ": its page map lies outside the page");
+    const size_t count = Le16(page.data() + mapAt);
+    if (index > count || mapAt + 4 + (count + 1) * 2 > page.size())
+        throw FormatError(where + " is not on its page");
+    const size_t start = Le16(page.data() + mapAt + 4 + (index - 1) * 2);
+    const size_t end = Le16(page.data() + mapAt + 4 + index * 2);
+    if (start > end || end > mapAt)
+        throw FormatError(where + " has bad bounds");
+    return Slice(page.data() + start, end - start);
+}
+
+namespace {
+// Calls leaf(record) for every record of a B-tree-on-heap whose header is at hid.
+template <class Leaf>
+void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf leaf)
+{
+    const Bytes header = heap.Item(hid);
+    const std::string where = "'" + heap.Ndb().Path() + "': a B-tree on a heap";
+    if (header.size() < 8 || header[0] != kBthType || header[1] != keySize || header[2] != dataSize)
+        throw FormatError(where + " has a bad header");
+    const int levels = header[3];
+    if (levels > kMaxBthLevels)
+        throw FormatError(where + " is too deep");
+    auto walk = [&](uint32_t at, int level, auto&& self) -> void {
+        if (at == 0)
+            return;
+        const Bytes records = heap.Item(at);
+        const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
+        if (records.size() % size != 0)
+            throw FormatError(where + " has a partial record");
+        for (size_t i = 0; i < records.size(); i += size) {
+            if (level == 0)
+                leaf(records.data() + i);
+            else
+                self(Le32(records.data() + i + keySize), level - 1, self);
+        }
+    };
+    walk(Le32(header.data() + 4), levels, walk);
+}
+} // namespace
+
+PropertyContext::PropertyContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
+    : m_heap(ndb, dataBid, kClientPc), m_subnodes(ndb, subBid)
+{
+    WalkBth(m_heap, m_heap.UserRoot(), 2, 6, [&](const uint8_t* r) {
+        m_entries.push_back({Le16(r), Le16(r + 2), Le32(r + 4)});
+    });
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+}
+
+std::vector<uint32_t> PropertyContext::Tags() const
+{
+    std::vector<uint32_t> tags;
+    for (const Entry& e : m_entries)
+        tags.push_back(static_cast<uint32_t>(e.id) << 16 | e.type);
+    return tags;
+}
+
+std::optional<RawValue> PropertyContext::Get(uint16_t id)
+{
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, uint16_t i) { return e.id < i; });
+    if (it == m_entries.end() || it->id != id)
+        return std::nullopt;
+    RawValue value;
+    value.type = it->type;
+    if (const size_t size = InlineInPc(it->type)) {
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<uint8_t>(it->value >> (8 * i));
+        value.data.assign(bytes, bytes + size);
+    } else if (NidType(it->value) == kNidTypeHid) {
+        value.data = m_heap.Item(it->value);
+    } else {
+        const std::optional<SubnodeEntry> sub = m_subnodes.Find(it->value);
+        if (!sub)
+            throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a value is missing");
+        value.data = SubnodeData(m_heap.Ndb(), *sub, kMaxValue);
+    }
+    return value;
+}
+
+TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
+    : m_heap(ndb, dataBid, kClientTc), m_subnodes(ndb, subBid)
+{
+    const std::string where = "'" + ndb.Path() + "': a table";
+    const Bytes info = m_heap.Item(m_heap.UserRoot());
+    if (info.size() < 22 || info[0] != kClientTc)
+        throw FormatError(where + " has a bad header");
+    const size_t columns = info[1];
+    if (info.size() < 22 + columns * 8)
+        throw FormatError(where + " has fewer columns than it says");
+    m_bitmapAt = Le16(info.data() + 6);
+    m_rowSize = Le16(info.data() + 8);
+    const size_t bitmapSize = (columns + 7) / 8;
+    if (m_bitmapAt + bitmapSize > m_rowSize)
+        throw FormatError(where + " has a bad row layout");
+    for (size_t i = 0; i < columns; ++i) {
+        const uint8_t* c = info.data() + 22 + i * 8;
+        ColumnDesc d{Le16(c + 2), Le16(c), Le16(c + 4), c[6], c[7]};
+        if (d.offset + d.size > m_bitmapAt || d.bit >= bitmapSize * 8 ||
+            (InlineInTable(d.type) ? d.size > 8 : d.size != 4))
+            throw FormatError(where + " has a bad column");
+        m_columns.push_back(d);
+    }
+    const uint32_t rows = Le32(info.data() + 14);
+    if (rows == 0)
+        return;
+    if (m_rowSize == 0)
+        throw FormatError(where + " has rows of no size");
+    if (NidType(rows) == kNidTypeHid) {
+        m_heapRows = m_heap.Item(rows);
+        m_rowCount = m_heapRows.size() / m_rowSize;
+        return;
+    }
+    const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
+    if (!sub)
+        throw FormatError(where + ": the subnode of its rows is missing");
+    m_rowTree = std::make_unique<DataTree>(ndb, sub->dataBid);
+    const size_t blocks = m_rowTree->BlockCount();
+    if (blocks == 0)
+        return;
+    // Rows never straddle blocks: every block but the last holds as many as fit.
+    m_block = m_rowTree->Block(0);
+    m_loadedBlock = 0;
+    m_rowsPerBlock = m_block.size() / m_rowSize;
+    if (m_rowsPerBlock == 0)
+        throw FormatError(where + " has rows larger than its blocks");
+    const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
+    m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
+}
+
+std::optional<size_t> TableContext::Column(uint16_t id) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].id == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+const uint8_t* TableContext::Row(size_t row)
+{
+    if (row >= m_rowCount)
+        throw FormatError("'" + m_heap.Ndb().Path() + "': a table has no row " + std::to_string(row));
+    if (!m_rowTree)
+        return m_heapRows.data() + row * m_rowSize;
+    const size_t block = row / m_rowsPerBlock;
+    if (block != m_loadedBlock) {
+        m_loadedBlock = ~size_t{0};
+        m_block = m_rowTree->Block(block);
+        m_loadedBlock = block;
+    }
+    const size_t at = (row % m_rowsPerBlock) * m_rowSize;
+    if (at + m_rowSize > m_block.size())
+        throw FormatError("'" + m_heap.Ndb().Path() + "': a table's row " + std::to_string(row) + " is cut short");
+    return m_block.data() + at;
+}
+
+uint32_t TableContext::RowId(size_t row)
+{
+    const std::optional<size_t> c = Column(kRowIdId);
+    const size_t offset = c && m_columns[*c].size == 4 ? m_columns[*c].offset : 0;
+    return Le32(Row(row) + offset);
+}
+
+Bytes TableContext::HeapOrSubnode(uint32_t hnid)
+{
+    if (NidType(hnid) == kNidTypeHid)
+        return m_heap.Item(hnid);
+    const std::optional<SubnodeEntry> sub = m_subnodes.Find(hnid);
+    if (!sub)
+        throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a table cell is missing");
+    return SubnodeData(m_heap.Ndb(), *sub, kMaxValue);
+}
+
+std::optional<RawValue> TableContext::Cell(size_t row, size_t column)
+{
+    const ColumnDesc& c = m_columns.at(column);
+    const uint8_t* r = Row(row);
+    if ((r[m_bitmapAt + c.bit / 8] & (0x80 >> (c.bit % 8))) == 0)
+        return std::nullopt;
+    RawValue value;
+    value.type = c.type;
+    if (InlineInTable(c.type)) {
+        value.data = Slice(r + c.offset, c.size);
+    } else {
+        const uint32_t hnid = Le32(r + c.offset);
+        value.data = HeapOrSubnode(hnid);
+    }
+    return value;
+}
+
+} // namespace pstfile

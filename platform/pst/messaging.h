@@ -1,0 +1,50 @@
+// The messaging layer: the message store, folders with their hierarchy and contents tables,
+// messages and their attachments, each read when first asked for.
+#pragma once
+
+#include "platform/pst/ltp.h"
+
+namespace pstfile {
+
+inline constexpr uint32_t kNidMessageStore = 0x21;
+inline constexpr uint32_t kNidRootFolder = 0x122;
+inline constexpr uint32_t kNidAttachmentTable = 0x671;
+
+// A node's property context, opened on first use; a failure is kept and thrown again.
+class LazyProperties {
+public:
+    LazyProperties(NodeDatabase& ndb, uint32_t nid) : m_ndb(ndb), m_nid(nid) {}
+    // For a subnode (an attachment), whose blocks its parent's subnode tree gives.
+    LazyProperties(NodeDatabase& ndb, const SubnodeEntry& sub) : m_ndb(ndb), m_nid(sub.nid), m_sub(sub) {}
+    PropertyContext& Get();
+    uint32_t Nid() const { return m_nid; }
+
+private:
+    NodeDatabase& m_ndb;
+    uint32_t m_nid;
+    std::optional<SubnodeEntry> m_sub;
+    std::unique_ptr<PropertyContext> m_pc;
+    std::string m_failure;
+};
+
+// A table context of a top-level node; none when the store has no such node.
+std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid);
+
+class Message {
+public:
+    Message(NodeDatabase& ndb, uint32_t nid) : m_ndb(ndb), m_properties(ndb, nid) {}
+    PropertyContext& Properties() { return m_properties.Get(); }
+    // From the message's attachment table; 0 without one.
+    size_t AttachmentCount();
+    // The property context of attachment index.
+    std::unique_ptr<PropertyContext> Attachment(size_t index);
+
+private:
+    TableContext* Attachments();
+    NodeDatabase& m_ndb;
+    LazyProperties m_properties;
+    bool m_tableRead = false;
+    std::unique_ptr<TableContext> m_attachments;
+};
+
+} // namespace pstfile

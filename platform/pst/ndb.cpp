@@ -1,0 +1,526 @@
+#include "platform/pst/ndb.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pstfile {
+
+namespace {
+
+// The three byte tables of the encodings: encode, mix (the cyclic encoding's middle step, its own
+// inverse) and decode.
+constexpr std::array<uint8_t, 256> kEncode{
+     65,  54,  19,  98, 168,  33, 110, 187, 244,  22, 204,   4, 127, 100, 232,  93,
+     30, 242, 203,  42, 116, 197,  94,  53, 210, 149,  71, 158, 150,  45, 154, 136,
+     76, 125, 132,  63, 219, 172,  49, 182,  72,  95, 246, 196, 216,  57, 139, 231,
+     35,  59,  56, 142, 200, 193, 223,  37, 177,  32, 165,  70,  96,  78, 156, 251,
+    170, 211,  86,  81,  69, 124,  85,   0,   7, 201,  43, 157, 133, 155,   9, 160,
+    143, 173, 179,  15,  99, 171, 137,  75, 215, 167,  21,  90, 113, 102,  66, 191,
+     38,  74, 107, 152, 250, 234, 119,  83, 178, 112,   5,  44, 253,  89,  58, 134,
+    126, 206,   6, 235, 130, 120,  87, 199, 141,  67, 175, 180,  28, 212,  91, 205,
+    226, 233,  39,  79, 195,   8, 114, 128, 207, 176, 239, 245,  40, 109, 190,  48,
+     77,  52, 146, 213,  14,  60,  34,  50, 229, 228, 249, 159, 194, 209,  10, 129,
+     18, 225, 238, 145, 131, 118, 227, 151, 230,  97, 138,  23, 121, 164, 183, 220,
+    144, 122,  92, 140,   2, 166, 202, 105, 222,  80,  26,  17, 147, 185,  82, 135,
+     88, 252, 237,  29,  55,  73,  27, 106, 224,  41,  51, 153, 189, 108, 217, 148,
+    243,  64,  84, 111, 240, 198, 115, 184, 214,  62, 101,  24,  68,  31, 221, 103,
+     16, 241,  12,  25, 236, 174,   3, 161,  20, 123, 169,  11, 255, 248, 163, 192,
+    162,   1, 247,  46, 188,  36, 104, 117,  13, 254, 186,  47, 181, 208, 218,  61,
+};
+constexpr std::array<uint8_t, 256> kMix{
+     20,  83,  15,  86, 179, 200, 122, 156, 235, 101,  72,  23,  22,  21, 159,   2,
+    204,  84, 124, 131,   0,  13,  12,  11, 162,  98, 168, 118, 219, 217, 237, 199,
+    197, 164, 220, 172, 133, 116, 214, 208, 167, 155, 174, 154, 150, 113, 102, 195,
+     99, 153, 184, 221, 115, 146, 142, 132, 125, 165,  94, 209,  93, 147, 177,  87,
+     81,  80, 128, 137,  82, 148,  79,  78,  10, 107, 188, 141, 127, 110,  71,  70,
+     65,  64,  68,   1,  17, 203,   3,  63, 247, 244, 225, 169, 143,  60,  58, 249,
+    251, 240,  25,  48, 130,   9,  46, 201, 157, 160, 134,  73, 238, 111,  77, 109,
+    196,  45, 129,  52,  37, 135,  27, 136, 170, 252,   6, 161,  18,  56, 253,  76,
+     66, 114, 100,  19,  55,  36, 106, 117, 119,  67, 255, 230, 180,  75,  54,  92,
+    228, 216,  53,  61,  69, 185,  44, 236, 183,  49,  43,  41,   7, 104, 163,  14,
+    105, 123,  24, 158,  33,  57, 190,  40,  26,  91, 120, 245,  35, 202,  42, 176,
+    175,  62, 254,   4, 140, 231, 229, 152,  50, 149, 211, 246,  74, 232, 166, 234,
+    233, 243, 213,  47, 112,  32, 242,  31,   5, 103, 173,  85,  16, 206, 205, 227,
+     39,  59, 218, 186, 215, 194,  38, 212, 145,  29, 210,  28,  34,  51, 248, 250,
+    241,  90, 239, 207, 144, 182, 139, 181, 189, 192, 191,   8, 151,  30, 108, 226,
+     97, 224, 198, 193,  89, 171, 187,  88, 222,  95, 223,  96, 121, 126, 178, 138,
+};
+constexpr std::array<uint8_t, 256> kDecode{
+     71, 241, 180, 230,  11, 106, 114,  72, 133,  78, 158, 235, 226, 248, 148,  83,
+    224, 187, 160,   2, 232,  90,   9, 171, 219, 227, 186, 198, 124, 195,  16, 221,
+     57,   5, 150,  48, 245,  55,  96, 130, 140, 201,  19,  74, 107,  29, 243, 251,
+    143,  38, 151, 202, 145,  23,   1, 196,  50,  45, 110,  49, 149, 255, 217,  35,
+    209,   0,  94, 121, 220,  68,  59,  26,  40, 197,  97,  87,  32, 144,  61, 131,
+    185,  67, 190, 103, 210,  70,  66, 118, 192, 109,  91, 126, 178,  15,  22,  41,
+     60, 169,   3,  84,  13, 218,  93, 223, 246, 183, 199,  98, 205, 141,   6, 211,
+    105,  92, 134, 214,  20, 247, 165, 102, 117, 172, 177, 233,  69,  33, 112,  12,
+    135, 159, 116, 164,  34,  76, 111, 191,  31,  86, 170,  46, 179, 120,  51,  80,
+    176, 163, 146, 188, 207,  25,  28, 167,  99, 203,  30,  77,  62,  75,  27, 155,
+     79, 231, 240, 238, 173,  58, 181,  89,   4, 234,  64,  85,  37,  81, 229, 122,
+    137,  56, 104,  82, 123, 252,  39, 174, 215, 189, 250,   7, 244, 204, 142,  95,
+    239,  53, 156, 132,  43,  21, 213, 119,  52,  73, 182,  18,  10, 127, 113, 136,
+    253, 157,  24,  65, 125, 147, 216,  88,  44, 206, 254,  36, 175, 222, 184,  54,
+    200, 161, 128, 166, 153, 152, 168,  47,  14, 129, 101, 115, 228, 194, 162, 138,
+    212, 225,  17, 208,   8, 139,  42, 242, 237, 154, 100,  63, 193, 108, 249, 236,
+};
+
+constexpr std::array<uint32_t, 256> MakeCrcTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+constexpr uint8_t kPageTypeBbt = 0x80;
+constexpr uint8_t kPageTypeNbt = 0x81;
+constexpr uint8_t kBlockTypeData = 0x01;
+constexpr uint8_t kBlockTypeSubnodes = 0x02;
+constexpr uint64_t kInternalBit = 0x2;
+// Deeper trees than these hold more entries than any file can.
+constexpr int kMaxTreeDepth = 12;
+constexpr size_t kCacheSlots = 4096;
+// Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
+constexpr size_t kMaxInflated = 65536;
+
+std::string Hex(uint64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// Layout of one format's structures.
+struct Layout {
+    size_t pageSize, entryArea;  // B-tree page and the room for its entries
+    size_t countAt, maxAt, sizeAt, levelAt, typeAt, crcAt, bidAt; // page trailer fields
+    bool wideCount;              // 4 KiB pages count entries in 16 bits
+    size_t keySize;              // NID/BID size in pages and blocks (4 or 8)
+    size_t branchEntry, bbtEntry, nbtEntry;
+    size_t blockTrailer, blockAlign;
+    size_t maxBlockData;
+};
+
+constexpr Layout kAnsi{512, 496, 496, 497, 498, 499, 500, 508, 504, false, 4, 12, 12, 16, 12, 64, 8180};
+constexpr Layout kUnicode{512, 488, 488, 489, 490, 491, 496, 500, 504, false, 8, 24, 24, 32, 16, 64, 8176};
+constexpr Layout kUnicode4k{4096, 4056, 4056, 4058, 4060, 4061, 4072, 4076, 4080, true, 8, 24, 24, 32, 24, 512, 65512};
+
+const Layout& LayoutOf(Format format)
+{
+    switch (format) {
+    case Format::Ansi: return kAnsi;
+    case Format::Unicode4k: return kUnicode4k;
+    default: return kUnicode;
+    }
+}
+
+uint64_t Key(const uint8_t* p, size_t size) { return size == 4 ? Le32(p) : Le64(p); }
+
+} // namespace
+
+uint32_t Crc(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+void Decode(Encoding encoding, uint64_t key, uint8_t* data, size_t size)
+{
+    if (encoding == Encoding::Permute) {
+        for (size_t i = 0; i < size; ++i)
+            data[i] = kDecode[data[i]];
+    } else if (encoding == Encoding::Cyclic) {
+        const uint32_t k = static_cast<uint32_t>(key);
+        uint16_t w = static_cast<uint16_t>(k ^ (k >> 16));
+        for (size_t i = 0; i < size; ++i, ++w) {
+            uint8_t b = data[i];
+            b = kEncode[static_cast<uint8_t>(b + w)];
+            b = kMix[static_cast<uint8_t>(b + (w >> 8))];
+            b = kDecode[static_cast<uint8_t>(b - (w >> 8))];
+            data[i] = static_cast<uint8_t>(b - w);
+        }
+    }
+}
+
+void Encode(Encoding encoding, uint64_t key, uint8_t* data, size_t size)
+{
+    if (encoding == Encoding::Permute) {
+        for (size_t i = 0; i < size; ++i)
+            data[i] = kEncode[data[i]];
+    } else {
+        Decode(encoding, key, data, size); // the cyclic encoding is its own inverse
+    }
+}
+
+NodeDatabase::NodeDatabase(const std::string& path) : m_path(path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0)
+        throw FormatError("cannot open '" + path + "': " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        throw FormatError("'" + path + "' is not a regular file");
+    }
+    m_fileSize = static_cast<uint64_t>(st.st_size);
+    try {
+        ParseHeader();
+    } catch (...) {
+        ::close(m_fd);
+        throw;
+    }
+    m_cache.assign(kCacheSlots * m_pageSize, 0);
+    m_cacheTags.assign(kCacheSlots, ~uint64_t{0});
+}
+
+NodeDatabase::~NodeDatabase()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+size_t NodeDatabase::MaxBlockData() const { return LayoutOf(m_format).maxBlockData; }
+
+void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
+{
+    if (offset > m_fileSize || size > m_fileSize - offset)
+        throw FormatError("'" + m_path + "': " + std::to_string(size) + " bytes at offset " + Hex(offset) +
+                          " lie beyond the end of the file");
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, into + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw FormatError("cannot read '" + m_path + "' at offset " + Hex(offset + done) + ": " +
+                              (n < 0 ? std::strerror(errno) : "the file ended"));
+        done += static_cast<size_t>(n);
+    }
+}
+
+void NodeDatabase::ParseHeader()
+{
+    uint8_t h[564] = {};
+    const std::string notStore = "'" + m_path + "' is not a PST or OST file";
+    if (m_fileSize < 512)
+        throw FormatError(notStore + " (too short for a header)");
+    ReadAt(0, h, std::min<uint64_t>(sizeof h, m_fileSize));
+    if (std::memcmp(h, "!BDN", 4) != 0)
+        throw FormatError(notStore);
+    const uint16_t client = Le16(h + 8);
+    if (client != 0x4D53 && client != 0x4F53 && client != 0x4241)
+        throw FormatError(notStore + " (unknown content type)");
+    m_ost = client == 0x4F53;
+    const uint16_t version = Le16(h + 10);
+    const std::string damaged = "the header is damaged";
+    auto fail = [&](const std::string& why) { throw FormatError("'" + m_path + "': " + damaged + " (" + why + ")"); };
+    if (version == 14 || version == 15) {
+        m_format = Format::Ansi;
+        if (Crc(h + 8, 471) != Le32(h + 4))
+            fail("checksum mismatch");
+        m_nbtBid = Le32(h + 184);
+        m_nbtOffset = Le32(h + 188);
+        m_bbtBid = Le32(h + 192);
+        m_bbtOffset = Le32(h + 196);
+        m_encoding = static_cast<Encoding>(h[461]);
+        if (h[460] != 0x80)
+            fail("no sentinel");
+    } else if (version >= 21 && version <= 36) {
+        m_format = version == 36 ? Format::Unicode4k : Format::Unicode;
+        if (m_fileSize < sizeof h)
+            fail("too short");
+        if (Crc(h + 8, 516) != Le32(h + 524))
+            fail("checksum mismatch");
+        m_nbtBid = Le64(h + 216);
+        m_nbtOffset = Le64(h + 224);
+        m_bbtBid = Le64(h + 232);
+        m_bbtOffset = Le64(h + 240);
+        m_encoding = static_cast<Encoding>(h[513]);
+        if (h[512] != 0x80)
+            fail("no sentinel");
+    } else {
+        throw FormatError(notStore + " (unsupported version " + std::to_string(version) + ")");
+    }
+    if (m_encoding != Encoding::None && m_encoding != Encoding::Permute && m_encoding != Encoding::Cyclic)
+        fail("unknown encoding " + std::to_string(static_cast<int>(m_encoding)));
+    m_pageSize = LayoutOf(m_format).pageSize;
+    for (uint64_t offset : {m_nbtOffset, m_bbtOffset}) {
+        if (offset % 512 != 0 || offset > m_fileSize || m_pageSize > m_fileSize - offset)
+            fail("a B-tree root lies outside the file");
+    }
+}
+
+// One B-tree page, checked: its type, its entry count and size, and the block ID it was reached by.
+const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t type)
+{
+    const Layout& l = LayoutOf(m_format);
+    const size_t slot = (offset / m_pageSize) % kCacheSlots;
+    uint8_t* page = m_cache.data() + slot * m_pageSize;
+    if (m_cacheTags[slot] == offset)
+        return page;
+    m_cacheTags[slot] = ~uint64_t{0};
+    if (offset % 512 != 0)
+        throw FormatError("'" + m_path + "': a B-tree page at " + Hex(offset) + " is not aligned");
+    ReadAt(offset, page, m_pageSize);
+    const std::string where = "'" + m_path + "': the B-tree page at " + Hex(offset);
+    if (page[l.typeAt] != type || page[l.typeAt + 1] != type)
+        throw FormatError(where + " has the wrong type");
+    const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
+    if (trailerBid != bid)
+        throw FormatError(where + " belongs to another page");
+    if (m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
+        throw FormatError(where + " fails its checksum");
+    m_cacheTags[slot] = offset;
+    return page;
+}
+
+// Walks down from the root to the leaf that may hold key and calls visit(leafEntry) for the entry
+// with that key. Entries compare by their first key field.
+template <class Visit>
+bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
+{
+    const Layout& l = LayoutOf(m_format);
+    const uint8_t type = nodeTree ? kPageTypeNbt : kPageTypeBbt;
+    uint64_t offset = nodeTree ? m_nbtOffset : m_bbtOffset;
+    uint64_t bid = nodeTree ? m_nbtBid : m_bbtBid;
+    int expectLevel = -1;
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+        const uint8_t* page = ReadPage(offset, bid, type);
+        const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
+        const size_t entrySize = page[l.sizeAt];
+        const int level = page[l.levelAt];
+        const std::string where = "'" + m_path + "': the B-tree page at " + Hex(offset);
+        if (expectLevel >= 0 && level != expectLevel)
+            throw FormatError(where + " is at the wrong level");
+        const size_t wantSize = level > 0 ? l.branchEntry : nodeTree ? l.nbtEntry : l.bbtEntry;
+        if (entrySize != wantSize || count * entrySize > l.entryArea)
+            throw FormatError(where + " has a bad entry layout");
+        // Last entry whose key is not above the key sought.
+        size_t lo = 0, hi = count;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            uint64_t k = Key(page + mid * entrySize, l.keySize);
+            if (!nodeTree)
+                k &= ~uint64_t{1};
+            if (k <= key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == 0)
+            return false;
+        const uint8_t* entry = page + (lo - 1) * entrySize;
+        if (level == 0) {
+            uint64_t k = Key(entry, l.keySize);
+            if (!nodeTree)
+                k &= ~uint64_t{1};
+            if (k != key)
+                return false;
+            visit(entry);
+            return true;
+        }
+        bid = Key(entry + l.keySize, l.keySize);
+        offset = Key(entry + 2 * l.keySize, l.keySize);
+        expectLevel = level - 1;
+    }
+    throw FormatError("'" + m_path + "': a B-tree is deeper than a store holds");
+}
+
+std::optional<NodeEntry> NodeDatabase::FindNode(uint32_t nid)
+{
+    const Layout& l = LayoutOf(m_format);
+    std::optional<NodeEntry> found;
+    Search(true, nid, [&](const uint8_t* e) {
+        NodeEntry n;
+        n.nid = static_cast<uint32_t>(Key(e, l.keySize));
+        n.dataBid = Key(e + l.keySize, l.keySize);
+        n.subBid = Key(e + 2 * l.keySize, l.keySize);
+        n.parent = Le32(e + 3 * l.keySize);
+        found = n;
+    });
+    return found;
+}
+
+std::optional<BlockInfo> NodeDatabase::FindBlock(uint64_t bid)
+{
+    const Layout& l = LayoutOf(m_format);
+    std::optional<BlockInfo> found;
+    Search(false, bid & ~uint64_t{1}, [&](const uint8_t* e) {
+        BlockInfo b;
+        b.bid = Key(e, l.keySize);
+        b.offset = Key(e + l.keySize, l.keySize);
+        b.size = Le16(e + 2 * l.keySize);
+        found = b;
+    });
+    return found;
+}
+
+Bytes NodeDatabase::ReadBlock(uint64_t bid)
+{
+    const Layout& l = LayoutOf(m_format);
+    const std::optional<BlockInfo> info = FindBlock(bid);
+    const std::string where = "'" + m_path + "': block " + Hex(bid);
+    if (!info)
+        throw FormatError(where + " is missing");
+    const size_t stored = info->size;
+    if (stored > l.maxBlockData)
+        throw FormatError(where + " is larger than a block can be");
+    const size_t total = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
+    m_scratch.resize(total);
+    ReadAt(info->offset, m_scratch.data(), total);
+    const uint8_t* trailer = m_scratch.data() + total - l.blockTrailer;
+    const uint16_t trailerSize = Le16(trailer);
+    uint64_t trailerBid;
+    uint32_t crc;
+    if (m_format == Format::Ansi) {
+        trailerBid = Le32(trailer + 4);
+        crc = Le32(trailer + 8);
+    } else {
+        crc = Le32(trailer + 4);
+        trailerBid = Le64(trailer + 8);
+    }
+    if (trailerSize != stored || (trailerBid & ~uint64_t{1}) != (bid & ~uint64_t{1}))
+        throw FormatError(where + " does not match its trailer");
+    if (Crc(m_scratch.data(), stored) != crc)
+        throw FormatError(where + " fails its checksum");
+    Bytes data(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(stored));
+    if ((bid & kInternalBit) == 0)
+        Decode(m_encoding, bid, data.data(), data.size());
+    if (m_format == Format::Unicode4k) {
+        const size_t inflated = Le16(trailer + 18);
+        if (inflated > stored) {
+            Bytes out(std::min(inflated, kMaxInflated));
+            z_stream z{};
+            // zlib-wrapped when the stream starts with a zlib header, raw deflate otherwise.
+            const bool wrapped = data.size() >= 2 && (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
+            if (inflateInit2(&z, wrapped ? 15 : -15) != Z_OK)
+                throw FormatError(where + ": cannot start inflating");
+            z.next_in = data.data();
+            z.avail_in = static_cast<uInt>(data.size());
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = inflate(&z, Z_FINISH);
+            const size_t produced = out.size() - z.avail_out;
+            inflateEnd(&z);
+            if (rc != Z_STREAM_END || produced != inflated)
+                throw FormatError(where + " does not inflate to its size");
+            out.resize(produced);
+            return out;
+        }
+    }
+    return data;
+}
+
+DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
+{
+    if (bid == 0)
+        return;
+    if ((bid & kInternalBit) == 0) {
+        m_leaves.push_back(bid);
+        return;
+    }
+    const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
+    auto level = [&](uint64_t id, int want, auto&& self) -> void {
+        const Bytes b = ndb.ReadBlock(id);
+        const std::string where = "'" + ndb.Path() + "': data tree block " + Hex(id);
+        if (b.size() < 8 || b[0] != kBlockTypeData || b[1] != want)
+            throw FormatError(where + " is not what its parent says");
+        const size_t count = Le16(b.data() + 2);
+        if (8 + count * keySize > b.size())
+            throw FormatError(where + " holds more entries than fit");
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
+            if (want == 2) {
+                if ((child & kInternalBit) == 0)
+                    throw FormatError(where + " points at a data block where an index belongs");
+                self(child, 1, self);
+            } else {
+                if ((child & kInternalBit) != 0)
+                    throw FormatError(where + " points at an index where data belongs");
+                m_leaves.push_back(child);
+            }
+        }
+    };
+    // The level of the top block decides the depth; at most two, as the format allows.
+    const Bytes top = ndb.ReadBlock(bid);
+    if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
+        throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
+    level(bid, top[1], level);
+}
+
+Bytes DataTree::Block(size_t index) const
+{
+    if (index >= m_leaves.size())
+        throw FormatError("'" + m_ndb.Path() + "': a data tree has no block " + std::to_string(index));
+    return m_ndb.ReadBlock(m_leaves[index]);
+}
+
+size_t DataTree::StoredSize(size_t index) const
+{
+    if (index >= m_leaves.size())
+        throw FormatError("'" + m_ndb.Path() + "': a data tree has no block " + std::to_string(index));
+    const std::optional<BlockInfo> info = m_ndb.FindBlock(m_leaves[index]);
+    if (!info)
+        throw FormatError("'" + m_ndb.Path() + "': block " + Hex(m_leaves[index]) + " is missing");
+    return info->size;
+}
+
+Bytes DataTree::All(size_t limit) const
+{
+    Bytes all;
+    for (size_t i = 0; i < m_leaves.size(); ++i) {
+        const Bytes b = Block(i);
+        if (b.size() > limit - all.size())
+            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    return all;
+}
+
+std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
+{
+    std::vector<SubnodeEntry> entries;
+    if (bid == 0)
+        return entries;
+    const bool ansi = m_format == Format::Ansi;
+    const size_t keySize = ansi ? 4 : 8;
+    const size_t headerSize = ansi ? 4 : 8;
+    auto walk = [&](uint64_t id, int depth, auto&& self) -> void {
+        const Bytes b = ReadBlock(id);
+        const std::string where = "'" + m_path + "': subnode block " + Hex(id);
+        if (b.size() < headerSize || b[0] != kBlockTypeSubnodes || b[1] > 1 || (depth > 0 && b[1] != 0))
+            throw FormatError(where + " is not a subnode tree");
+        const size_t count = Le16(b.data() + 2);
+        const size_t entrySize = b[1] == 0 ? 3 * keySize : 2 * keySize;
+        if (headerSize + count * entrySize > b.size())
+            throw FormatError(where + " holds more entries than fit");
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* e = b.data() + headerSize + i * entrySize;
+            if (b[1] == 0) {
+                entries.push_back({static_cast<uint32_t>(Key(e, keySize)), Key(e + keySize, keySize),
+                                   Key(e + 2 * keySize, keySize)});
+            } else {
+                self(Key(e + keySize, keySize), depth + 1, self);
+            }
+        }
+    };
+    walk(bid, 0, walk);
+    std::sort(entries.begin(), entries.end(), [](const SubnodeEntry& a, const SubnodeEntry& b) { return a.nid < b.nid; });
+    return entries;
+}
+
+} // namespace pstfile

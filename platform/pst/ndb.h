@@ -1,0 +1,144 @@
+// The node database of a PST or OST file: the header, the node and block B-trees (searched page by
+// page on demand, never loaded whole), blocks with their trailers checked, the encodings, the
+// compressed blocks of 4 KiB-page files, data trees and subnode trees. Read-only; plain C++.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pstfile {
+
+using Bytes = std::vector<uint8_t>;
+
+// Data that cannot be what the format says it is (a damaged or foreign file), or a file that
+// cannot be read. what() says which part and why.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(Le16(p)) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
+inline uint64_t Le64(const uint8_t* p) { return static_cast<uint64_t>(Le32(p)) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
+
+// The CRC of the format: reflected CRC-32 polynomial, started at 0 and not inverted.
+uint32_t Crc(const uint8_t* data, size_t size);
+
+enum class Format { Ansi, Unicode, Unicode4k };
+enum class Encoding : uint8_t { None = 0, Permute = 1, Cyclic = 2 };
+
+// Undoes the encoding of an external block's data in place; key is the block's ID.
+void Decode(Encoding encoding, uint64_t key, uint8_t* data, size_t size);
+// The other direction, for the test writer.
+void Encode(Encoding encoding, uint64_t key, uint8_t* data, size_t size);
+
+// Node identifiers: the low five bits are the type.
+enum NidType : uint32_t {
+    kNidTypeHid = 0x00,
+    kNidTypeNormalFolder = 0x02,
+    kNidTypeSearchFolder = 0x03,
+    kNidTypeNormalMessage = 0x04,
+    kNidTypeAttachment = 0x05,
+    kNidTypeAssocMessage = 0x08,
+    kNidTypeHierarchyTable = 0x0D,
+    kNidTypeContentsTable = 0x0E,
+    kNidTypeAttachmentTable = 0x11,
+};
+constexpr uint32_t NidType(uint32_t nid) { return nid & 0x1F; }
+constexpr uint32_t NidWithType(uint32_t nid, uint32_t type) { return (nid & ~0x1Fu) | type; }
+
+struct NodeEntry {
+    uint32_t nid = 0;
+    uint64_t dataBid = 0;
+    uint64_t subBid = 0;
+    uint32_t parent = 0;
+};
+
+struct SubnodeEntry {
+    uint32_t nid = 0;
+    uint64_t dataBid = 0;
+    uint64_t subBid = 0;
+};
+
+struct BlockInfo {
+    uint64_t bid = 0;
+    uint64_t offset = 0;
+    uint16_t size = 0; // as stored (compressed size for compressed blocks)
+};
+
+class NodeDatabase;
+
+// The blocks of one piece of data (a node's data or a subnode's), one level or two of
+// indirection resolved at construction; the data blocks themselves are read on demand.
+class DataTree {
+public:
+    DataTree(NodeDatabase& ndb, uint64_t bid);
+    size_t BlockCount() const { return m_leaves.size(); }
+    // Block index of the tree, decoded and inflated.
+    Bytes Block(size_t index) const;
+    // Stored size of a block without reading it (inflated size unknown for compressed blocks).
+    size_t StoredSize(size_t index) const;
+    // All blocks one after another; throws FormatError when they would exceed limit bytes.
+    Bytes All(size_t limit) const;
+
+private:
+    NodeDatabase& m_ndb;
+    std::vector<uint64_t> m_leaves;
+};
+
+class NodeDatabase {
+public:
+    // Opens a regular file read-only. Throws FormatError naming path when the file cannot be
+    // opened, is not a regular file, is not a PST or OST file, or its header is damaged.
+    explicit NodeDatabase(const std::string& path);
+    ~NodeDatabase();
+    NodeDatabase(const NodeDatabase&) = delete;
+    NodeDatabase& operator=(const NodeDatabase&) = delete;
+
+    Format GetFormat() const { return m_format; }
+    Encoding GetEncoding() const { return m_encoding; }
+    bool IsOst() const { return m_ost; }
+    uint64_t FileSize() const { return m_fileSize; }
+    const std::string& Path() const { return m_path; }
+
+    // nullopt: the node B-tree has no such node. Throws FormatError on a damaged tree.
+    std::optional<NodeEntry> FindNode(uint32_t nid);
+    // nullopt: the block B-tree has no such block.
+    std::optional<BlockInfo> FindBlock(uint64_t bid);
+    // The data of one block: checked against its trailer, decoded when external, inflated when
+    // compressed. Throws FormatError when it is missing or damaged.
+    Bytes ReadBlock(uint64_t bid);
+    // The entries of a subnode tree, in NID order; empty for bid 0.
+    std::vector<SubnodeEntry> ReadSubnodes(uint64_t bid);
+
+    // Largest data a block of this file holds (rows of tables are laid out by it).
+    size_t MaxBlockData() const;
+
+private:
+    struct Page;
+    template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
+    const uint8_t* ReadPage(uint64_t offset, uint64_t bid, uint8_t type);
+    void ReadAt(uint64_t offset, uint8_t* into, size_t size);
+    void ParseHeader();
+
+    std::string m_path;
+    int m_fd = -1;
+    uint64_t m_fileSize = 0;
+    Format m_format = Format::Unicode;
+    Encoding m_encoding = Encoding::None;
+    bool m_ost = false;
+    uint64_t m_nbtBid = 0, m_nbtOffset = 0, m_bbtBid = 0, m_bbtOffset = 0;
+    size_t m_pageSize = 512;
+
+    // Direct-mapped cache of B-tree pages, keyed by offset.
+    std::vector<uint8_t> m_cache;
+    std::vector<uint64_t> m_cacheTags;
+    Bytes m_scratch;
+};
+
+} // namespace pstfile

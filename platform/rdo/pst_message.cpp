@@ -1,0 +1,93 @@
+#include "platform/rdo/pst_store.h"
+
+namespace rdo {
+
+namespace {
+constexpr uint16_t kMessageFlags = 0x0E07;
+constexpr uint32_t kHasAttachments = 0x10;
+} // namespace
+
+PstMessage::PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
+                       uint32_t nid, wxString what)
+    : m_file(std::move(file)),
+      m_contents(std::move(contents)),
+      m_row(row),
+      m_what(std::move(what)),
+      m_message(m_file->ndb, nid)
+{
+}
+
+pstfile::Message* PstMessage::Own()
+{
+    if (!m_ownTried) {
+        m_ownTried = true;
+        try {
+            m_message.Properties();
+            m_ownReadable = true;
+        } catch (const pstfile::FormatError&) {
+            // Counted from its row alone.
+        }
+    }
+    return m_ownReadable ? &m_message : nullptr;
+}
+
+std::optional<PropValue> PstMessage::Property(uint32_t tag)
+{
+    const uint16_t id = PropId(tag);
+    const wxString what = wxString::Format("cannot read property 0x%08X of ", tag) + m_what;
+    // The message's own properties answer; rows written by other programs were seen to lag
+    // behind them (sizes). When they cannot be read, the row answers what it holds.
+    if (pstfile::Message* own = Own()) {
+        const std::optional<pstfile::RawValue> raw = Reading(what, [&] { return own->Properties().Get(id); });
+        if (!raw)
+            return std::nullopt;
+        return m_file->Convert(tag, *raw);
+    }
+    const std::optional<size_t> column = m_contents->Column(id);
+    if (!column)
+        return std::nullopt;
+    const std::optional<pstfile::RawValue> cell = Reading(what, [&] { return m_contents->Cell(m_row, *column); });
+    if (!cell)
+        return std::nullopt;
+    return m_file->Convert(tag, *cell);
+}
+
+int PstMessage::AttachmentCount()
+{
+    pstfile::Message* own = Own();
+    if (!own)
+        return 0;
+    // The attachment table is read only for messages that say they have attachments.
+    const auto flags = Reading("cannot read " + m_what, [&] { return own->Properties().Get(kMessageFlags); });
+    if (flags && flags->data.size() == 4 && (pstfile::Le32(flags->data.data()) & kHasAttachments) == 0)
+        return 0;
+    const size_t count = Reading("cannot read the attachments of " + m_what, [&] { return own->AttachmentCount(); });
+    return static_cast<int>(std::min<size_t>(count, 1u << 20));
+}
+
+std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
+{
+    const wxString what = wxString::Format("attachment %d of ", index) + m_what;
+    pstfile::Message* own = Own();
+    if (!own || index < 0)
+        throw BackendError(("cannot read " + what + ": the message cannot be read").utf8_string());
+    auto properties = Reading("cannot read " + what, [&] { return own->Attachment(static_cast<size_t>(index)); });
+    return std::make_shared<PstAttachment>(m_file, std::move(properties), what);
+}
+
+PstAttachment::PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties,
+                             wxString what)
+    : m_file(std::move(file)), m_properties(std::move(properties)), m_what(std::move(what))
+{
+}
+
+std::optional<PropValue> PstAttachment::Property(uint32_t tag)
+{
+    const wxString what = wxString::Format("cannot read property 0x%08X of ", tag) + m_what;
+    const std::optional<pstfile::RawValue> raw = Reading(what, [&] { return m_properties->Get(PropId(tag)); });
+    if (!raw)
+        return std::nullopt;
+    return m_file->Convert(tag, *raw);
+}
+
+} // namespace rdo

@@ -1,0 +1,196 @@
+#include "platform/rdo/pst_store.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+
+namespace rdo {
+
+namespace {
+constexpr uint16_t kDisplayName = 0x3001;
+constexpr uint16_t kRecordKey = 0x0FF9;
+constexpr uint16_t kIpmSubtreeEntryId = 0x35E0;
+constexpr uint16_t kSubject = 0x0037;
+// Flag bytes before the record key, and the folder's NID after it.
+constexpr size_t kFlagsSize = 4;
+constexpr size_t kIdSize = 4;
+
+uint32_t IdentifierAtEnd(const std::vector<uint8_t>& entryId)
+{
+    return pstfile::Le32(entryId.data() + entryId.size() - kIdSize);
+}
+
+// Subjects may start with the normalisation marker: "\x01" and the length of a prefix.
+wxString WithoutSubjectPrefix(const wxString& subject)
+{
+    if (!subject.empty() && subject[0] == wxUniChar(1))
+        return subject.Mid(2);
+    return subject;
+}
+} // namespace
+
+PstFile::PstFile(const wxString& p, int codePage)
+    : path(p),
+      text(codePage),
+      ndb(p.utf8_string())
+{
+}
+
+PropValue PstFile::Convert(uint32_t tag, const pstfile::RawValue& raw)
+{
+    auto fail = [&](const wxString& why) {
+        throw BackendError(wxString::Format("property 0x%08X: ", tag).utf8_string() + why.utf8_string());
+    };
+    auto expectSize = [&](size_t low, size_t high) {
+        if (raw.data.size() < low || raw.data.size() > high)
+            fail(wxString::Format("%zu bytes do not make a value of type 0x%04X", raw.data.size(), raw.type));
+    };
+    auto little = [&] {
+        uint64_t v = 0;
+        for (size_t i = raw.data.size(); i-- > 0;)
+            v = v << 8 | raw.data[i];
+        return v;
+    };
+    PropValue value;
+    switch (raw.type) {
+    case pstfile::kTypeInt32:
+        expectSize(4, 4);
+        value.type = PropType::Int32;
+        value.integer = static_cast<int32_t>(little());
+        break;
+    case pstfile::kTypeInt64:
+        expectSize(8, 8);
+        value.type = PropType::Int64;
+        value.integer = static_cast<int64_t>(little());
+        break;
+    case pstfile::kTypeBool:
+        expectSize(1, 8);
+        value.type = PropType::Bool;
+        value.integer = raw.data[0] != 0 ? 1 : 0;
+        break;
+    case pstfile::kTypeTime:
+        expectSize(8, 8);
+        value.type = PropType::Time;
+        value.filetime = little();
+        break;
+    case pstfile::kTypeString8:
+    case pstfile::kTypeUnicode:
+        value.type = PropType::String;
+        value.text = raw.type == pstfile::kTypeUnicode ? text.Unicode(raw.data.data(), raw.data.size())
+                                                       : text.Ansi(raw.data.data(), raw.data.size());
+        if (PropId(tag) == kSubject)
+            value.text = WithoutSubjectPrefix(value.text);
+        break;
+    case pstfile::kTypeBinary:
+        value.type = PropType::Binary;
+        value.binary = raw.data;
+        break;
+    default: fail(wxString::Format("values of type 0x%04X are not carried", raw.type));
+    }
+    return value;
+}
+
+PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileName(path).GetName())
+{
+    try {
+        m_file = std::make_shared<PstFile>(path, codePage);
+    } catch (const pstfile::FormatError& e) {
+        // The reader's message names the file and the reason.
+        throw BackendError(e.what());
+    }
+    // A damaged message store leaves the store without a name of its own and without a subtree
+    // entry; RootFolder then looks for the subtree below the root.
+    try {
+        pstfile::LazyProperties store(m_file->ndb, pstfile::kNidMessageStore);
+        pstfile::PropertyContext& pc = store.Get();
+        if (auto name = pc.Get(kDisplayName)) {
+            const PropValue v = m_file->Convert(0x3001001F, *name);
+            if (!v.text.empty())
+                m_displayName = v.text;
+        }
+        if (auto key = pc.Get(kRecordKey); key && key->type == pstfile::kTypeBinary)
+            m_file->recordKey = key->data;
+        if (auto subtree = pc.Get(kIpmSubtreeEntryId); subtree && subtree->type == pstfile::kTypeBinary &&
+                                                        subtree->data.size() == kFlagsSize + m_file->recordKey.size() + kIdSize)
+            m_subtree = IdentifierAtEnd(subtree->data);
+    } catch (const pstfile::FormatError&) {
+    } catch (const BackendError&) {
+    }
+}
+
+wxString PstStore::DisplayName() { return m_displayName; }
+
+wxString PstStore::StoreId() { return MakeStoreId(m_file->recordKey, m_file->path); }
+
+wxString PstStore::MakeStoreId(const std::vector<uint8_t>& recordKey, const wxString& path)
+{
+    return HexText(recordKey) + path;
+}
+
+wxString PstStore::MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid)
+{
+    std::vector<uint8_t> entryId(kFlagsSize, 0);
+    entryId.insert(entryId.end(), recordKey.begin(), recordKey.end());
+    for (int shift = 0; shift < 32; shift += 8)
+        entryId.push_back(static_cast<uint8_t>(nid >> shift));
+    return HexText(entryId);
+}
+
+std::shared_ptr<FolderSource> PstStore::RootFolder()
+{
+    if (m_subtree) {
+        if (std::shared_ptr<FolderSource> folder = FolderByNid(*m_subtree))
+            return folder;
+    }
+    return SubtreeBelowRoot();
+}
+
+// OST files (and PST files whose message store is damaged) name no subtree: it is the folder
+// "IPM_SUBTREE" below the root, or below the root's "Root - Mailbox" in a cached mailbox.
+std::shared_ptr<FolderSource> PstStore::SubtreeBelowRoot()
+{
+    std::shared_ptr<FolderSource> root = FolderByNid(pstfile::kNidRootFolder);
+    if (!root)
+        return nullptr;
+    auto child = [](FolderSource& parent, const wxString& name) -> std::shared_ptr<FolderSource> {
+        const int count = parent.SubFolderCount();
+        for (int i = 0; i < count; ++i) {
+            std::shared_ptr<FolderSource> folder = parent.SubFolder(i);
+            if (folder->Name() == name)
+                return folder;
+        }
+        return nullptr;
+    };
+    if (std::shared_ptr<FolderSource> subtree = child(*root, "IPM_SUBTREE"))
+        return subtree;
+    if (std::shared_ptr<FolderSource> mailbox = child(*root, "Root - Mailbox"))
+        return child(*mailbox, "IPM_SUBTREE");
+    return nullptr;
+}
+
+std::shared_ptr<FolderSource> PstStore::FolderByEntryId(const wxString& entryId)
+{
+    std::optional<std::vector<uint8_t>> bytes = ParseHex(entryId);
+    const std::vector<uint8_t>& recordKey = m_file->recordKey;
+    if (!bytes || bytes->size() != kFlagsSize + recordKey.size() + kIdSize)
+        return nullptr;
+    const auto key = bytes->begin() + kFlagsSize;
+    if (std::any_of(bytes->begin(), key, [](uint8_t b) { return b != 0; }) ||
+        !std::equal(recordKey.begin(), recordKey.end(), key))
+        return nullptr;
+    return FolderByNid(IdentifierAtEnd(*bytes));
+}
+
+std::shared_ptr<FolderSource> PstStore::FolderByNid(uint32_t nid)
+{
+    const uint32_t type = pstfile::NidType(nid);
+    if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
+        return nullptr;
+    const auto node = Reading(wxString::Format("cannot read folder %u of '%s'", nid, m_file->path),
+                              [&] { return m_file->ndb.FindNode(nid); });
+    if (!node)
+        return nullptr;
+    return std::make_shared<PstFolder>(m_file, nid, std::vector<uint32_t>{}, PstFolder::RowValues{});
+}
+
+} // namespace rdo

@@ -1,0 +1,134 @@
+// The file backend: PST and OST files read through our own reader, served as property bags.
+#pragma once
+
+#include "platform/pst/messaging.h"
+#include "platform/rdo/backend.h"
+#include "platform/rdo/pff_text.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rdo {
+
+// One opened store file and the decoder of its texts, shared by every source made from it.
+// Belongs to one session and one thread.
+struct PstFile {
+    PstFile(const wxString& path, int codePage);
+    wxString path;
+    PffTextDecoder text;
+    pstfile::NodeDatabase ndb;
+    std::vector<uint8_t> recordKey;
+
+    // Our value of a stored one; throws BackendError for a type we do not carry.
+    PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
+};
+
+// Runs read, turning the reader's FormatError into BackendError with what in front.
+template <class Read>
+auto Reading(const wxString& what, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const pstfile::FormatError& e) {
+        throw BackendError((what + ": " + wxString::FromUTF8(e.what())).utf8_string());
+    }
+}
+
+class PstStore : public StoreSource {
+public:
+    // Opens the file read-only; throws BackendError when it is missing, not a regular file,
+    // unreadable, not a PST/OST file, or its header is damaged.
+    PstStore(const wxString& path, int codePage);
+
+    // The message store's display name; the file name without extension when it has none.
+    wxString DisplayName() override;
+    // Upper-case hex of the record key, then the file's path: copies of one template file share
+    // record keys, so the key alone would not tell two stores apart.
+    wxString StoreId() override;
+    // The top of the IPM subtree; null when the file has no usable folder tree.
+    std::shared_ptr<FolderSource> RootFolder() override;
+    std::shared_ptr<FolderSource> FolderByEntryId(const wxString& entryId) override;
+
+    static wxString MakeStoreId(const std::vector<uint8_t>& recordKey, const wxString& path);
+    static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid);
+
+private:
+    std::shared_ptr<FolderSource> FolderByNid(uint32_t nid);
+    std::shared_ptr<FolderSource> SubtreeBelowRoot();
+
+    std::shared_ptr<PstFile> m_file;
+    wxString m_displayName;
+    std::optional<uint32_t> m_subtree; // named by the message store
+};
+
+// A folder. Folders reached through a hierarchy table keep that row's name and class, which
+// stand in when the folder's own properties cannot be read.
+class PstFolder : public FolderSource {
+public:
+    struct RowValues {
+        std::optional<wxString> name, containerClass;
+    };
+    PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<uint32_t> ancestors, RowValues row);
+
+    wxString Name() override;
+    wxString ContainerClass() override;
+    wxString EntryId() override;
+    int SubFolderCount() override;
+    // Throws BackendError when the subfolder would lead back into its own ancestors or too deep.
+    std::shared_ptr<FolderSource> SubFolder(int index) override;
+    int ItemCount() override;
+    std::shared_ptr<MessageSource> Item(int index) override;
+    // Always throws: store files are opened read-only.
+    std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) override;
+
+private:
+    wxString Text(uint16_t id, const std::optional<wxString>& fallback);
+    pstfile::TableContext* Table(uint32_t type, std::shared_ptr<pstfile::TableContext>& table, bool& read);
+
+    std::shared_ptr<PstFile> m_file;
+    uint32_t m_nid;
+    std::vector<uint32_t> m_path; // ancestors, then this folder
+    RowValues m_row;
+    wxString m_what;
+    pstfile::LazyProperties m_properties;
+    std::shared_ptr<pstfile::TableContext> m_hierarchy, m_contents;
+    bool m_hierarchyRead = false, m_contentsRead = false;
+};
+
+// A message: what its contents-table row holds comes from the row; the rest from its own
+// properties, read when first needed. When those cannot be read, the row alone answers.
+class PstMessage : public MessageSource {
+public:
+    PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
+               uint32_t nid, wxString what);
+
+    std::optional<PropValue> Property(uint32_t tag) override;
+    int AttachmentCount() override;
+    std::shared_ptr<AttachmentSource> Attachment(int index) override;
+
+private:
+    // The message's own properties; null when they cannot be read (m_failure says why).
+    pstfile::Message* Own();
+
+    std::shared_ptr<PstFile> m_file;
+    std::shared_ptr<pstfile::TableContext> m_contents;
+    size_t m_row;
+    wxString m_what;
+    pstfile::Message m_message;
+    bool m_ownTried = false, m_ownReadable = false;
+};
+
+class PstAttachment : public AttachmentSource {
+public:
+    PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties, wxString what);
+    std::optional<PropValue> Property(uint32_t tag) override;
+
+private:
+    std::shared_ptr<PstFile> m_file;
+    std::unique_ptr<pstfile::PropertyContext> m_properties;
+    wxString m_what;
+};
+
+} // namespace rdo

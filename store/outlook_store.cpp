@@ -135,19 +135,20 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem
 
 wxString COutlookStore::FolderClassFromMessageClass(const wxString& messageClass)
 {
+    // Wide literals: narrow ones would be converted through the locale on every item.
     static const struct {
-        const char* messageClass;
-        const char* folderClass;
+        const wchar_t* messageClass;
+        const wchar_t* folderClass;
     } table[] = {
-        {"IPM.ACTIVITY", "IPF.Journal"}, {"IPM.STICKYNOTE", "IPF.StickyNote"},
-        {"IPM.CONTACT", "IPF.Contact"},  {"IPM.APPOINTMENT", "IPF.Appointment"},
-        {"IPM.TASK", "IPF.Task"},        {"IPM.JOURNAL", "IPF.Journal"},
+        {L"IPM.ACTIVITY", L"IPF.Journal"}, {L"IPM.STICKYNOTE", L"IPF.StickyNote"},
+        {L"IPM.CONTACT", L"IPF.Contact"},  {L"IPM.APPOINTMENT", L"IPF.Appointment"},
+        {L"IPM.TASK", L"IPF.Task"},        {L"IPM.JOURNAL", L"IPF.Journal"},
     };
     const wxString upper = messageClass.Upper();
     for (const auto& row : table)
         if (upper == row.messageClass)
             return row.folderClass;
-    return "IPF.Note";
+    return L"IPF.Note";
 }
 
 int COutlookStore::FolderImageIndex(const wxString& folderClass)

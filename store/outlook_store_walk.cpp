@@ -44,17 +44,18 @@ wxString TextOf(const VARIANT& value)
 
 wxString ItemTypeName(const wxString& folderClass)
 {
+    // Wide literals: narrow ones would be converted through the locale on every item.
     static const struct {
-        const char* folderClass;
-        const char* typeName;
+        const wchar_t* folderClass;
+        const wchar_t* typeName;
     } table[] = {
-        {"IPF.Journal", "Journal"}, {"IPF.StickyNote", "StickyNote"},   {"IPF.Contact", "Contact"},
-        {"IPF.Appointment", "Appointment"}, {"IPF.Task", "Task"},
+        {L"IPF.Journal", L"Journal"}, {L"IPF.StickyNote", L"StickyNote"},   {L"IPF.Contact", L"Contact"},
+        {L"IPF.Appointment", L"Appointment"}, {L"IPF.Task", L"Task"},
     };
     for (const auto& row : table)
         if (folderClass.CmpNoCase(row.folderClass) == 0)
             return row.typeName;
-    return "Email";
+    return L"Email";
 }
 
 // The attachment type: the extension property, else the file name from its last dot (the whole

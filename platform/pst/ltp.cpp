@@ -74,14 +74,14 @@ Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit)
 Heap::Heap(NodeDatabase& ndb, uint64_t dataBid, uint8_t clientSignature) : m_ndb(ndb), m_tree(ndb, dataBid)
 {
     std::fill(std::begin(m_keptIndex), std::end(m_keptIndex), ~size_t{0});
-    const std::string where = "'" + ndb.Path() + "': a heap";
+    auto where = [&] { return "'" + ndb.Path() + "': a heap"; };
     if (m_tree.BlockCount() == 0)
-        throw FormatError(where + " has no data");
+        throw FormatError(where() + " has no data");
     const Bytes& first = Page(0);
     if (first.size() < 12 || first[2] != kHeapSignature)
-        throw FormatError(where + " lacks its signature");
+        throw FormatError(where() + " lacks its signature");
     if (first[3] != clientSignature)
-        throw FormatError(where + " is not of the kind expected");
+        throw FormatError(where() + " is not of the kind expected");
     m_userRoot = Le32(first.data() + 4);
 }
 
@@ -100,27 +100,27 @@ Bytes Heap::Item(uint32_t hid)
 {
     if (hid == 0)
         return {};
-    const std::string where = "'" + m_ndb.Path() + "': heap item " + std::to_string(hid);
+    auto where = [&] { return "'" + m_ndb.Path() + "': heap item " + std::to_string(hid); };
     if (NidType(hid) != kNidTypeHid)
-        throw FormatError(where + " is not a heap reference");
+        throw FormatError(where() + " is not a heap reference");
     const bool wide = m_ndb.GetFormat() == Format::Unicode4k;
     const size_t index = wide ? (hid >> 5) & 0x3FFF : (hid >> 5) & 0x7FF;
     const size_t block = wide ? hid >> 19 : hid >> 16;
     if (block >= m_tree.BlockCount() || index == 0)
-        throw FormatError(where + " lies outside its heap");
+        throw FormatError(where() + " lies outside its heap");
     const Bytes& page = Page(block);
     if (page.size() < 2)
-        throw FormatError(where + ": its page is too short");
+        throw FormatError(where() + ": its page is too short");
     const size_t mapAt = Le16(page.data());
     if (mapAt + 4 > page.size())
-        throw FormatError(where + ": its page map lies outside the page");
+        throw FormatError(where() + ": its page map lies outside the page");
     const size_t count = Le16(page.data() + mapAt);
     if (index > count || mapAt + 4 + (count + 1) * 2 > page.size())
-        throw FormatError(where + " is not on its page");
+        throw FormatError(where() + " is not on its page");
     const size_t start = Le16(page.data() + mapAt + 4 + (index - 1) * 2);
     const size_t end = Le16(page.data() + mapAt + 4 + index * 2);
     if (start > end || end > mapAt)
-        throw FormatError(where + " has bad bounds");
+        throw FormatError(where() + " has bad bounds");
     return Slice(page.data() + start, end - start);
 }
 
@@ -130,19 +130,19 @@ template <class Leaf>
 void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf leaf)
 {
     const Bytes header = heap.Item(hid);
-    const std::string where = "'" + heap.Ndb().Path() + "': a B-tree on a heap";
+    auto where = [&] { return "'" + heap.Ndb().Path() + "': a B-tree on a heap"; };
     if (header.size() < 8 || header[0] != kBthType || header[1] != keySize || header[2] != dataSize)
-        throw FormatError(where + " has a bad header");
+        throw FormatError(where() + " has a bad header");
     const int levels = header[3];
     if (levels > kMaxBthLevels)
-        throw FormatError(where + " is too deep");
+        throw FormatError(where() + " is too deep");
     auto walk = [&](uint32_t at, int level, auto&& self) -> void {
         if (at == 0)
             return;
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
-            throw FormatError(where + " has a partial record");
+            throw FormatError(where() + " has a partial record");
         for (size_t i = 0; i < records.size(); i += size) {
             if (level == 0)
                 leaf(records.data() + i);
@@ -197,31 +197,31 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id)
 TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientTc), m_subnodes(ndb, subBid)
 {
-    const std::string where = "'" + ndb.Path() + "': a table";
+    auto where = [&] { return "'" + ndb.Path() + "': a table"; };
     const Bytes info = m_heap.Item(m_heap.UserRoot());
     if (info.size() < 22 || info[0] != kClientTc)
-        throw FormatError(where + " has a bad header");
+        throw FormatError(where() + " has a bad header");
     const size_t columns = info[1];
     if (info.size() < 22 + columns * 8)
-        throw FormatError(where + " has fewer columns than it says");
+        throw FormatError(where() + " has fewer columns than it says");
     m_bitmapAt = Le16(info.data() + 6);
     m_rowSize = Le16(info.data() + 8);
     const size_t bitmapSize = (columns + 7) / 8;
     if (m_bitmapAt + bitmapSize > m_rowSize)
-        throw FormatError(where + " has a bad row layout");
+        throw FormatError(where() + " has a bad row layout");
     for (size_t i = 0; i < columns; ++i) {
         const uint8_t* c = info.data() + 22 + i * 8;
         ColumnDesc d{Le16(c + 2), Le16(c), Le16(c + 4), c[6], c[7]};
         if (d.offset + d.size > m_bitmapAt || d.bit >= bitmapSize * 8 ||
             (InlineInTable(d.type) ? d.size > 8 : d.size != 4))
-            throw FormatError(where + " has a bad column");
+            throw FormatError(where() + " has a bad column");
         m_columns.push_back(d);
     }
     const uint32_t rows = Le32(info.data() + 14);
     if (rows == 0)
         return;
     if (m_rowSize == 0)
-        throw FormatError(where + " has rows of no size");
+        throw FormatError(where() + " has rows of no size");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
         m_rowCount = m_heapRows.size() / m_rowSize;
@@ -229,7 +229,7 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     }
     const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
     if (!sub)
-        throw FormatError(where + ": the subnode of its rows is missing");
+        throw FormatError(where() + ": the subnode of its rows is missing");
     m_rowTree = std::make_unique<DataTree>(ndb, sub->dataBid);
     const size_t blocks = m_rowTree->BlockCount();
     if (blocks == 0)
@@ -239,7 +239,7 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     m_loadedBlock = 0;
     m_rowsPerBlock = m_block.size() / m_rowSize;
     if (m_rowsPerBlock == 0)
-        throw FormatError(where + " has rows larger than its blocks");
+        throw FormatError(where() + " has rows larger than its blocks");
     const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
     m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
 }

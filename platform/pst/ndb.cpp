@@ -71,19 +71,6 @@ constexpr std::array<uint8_t, 256> kDecode{
     212, 225,  17, 208,   8, 139,  42, 242, 237, 154, 100,  63, 193, 108, 249, 236,
 };
 
-constexpr std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
 constexpr uint8_t kPageTypeBbt = 0x80;
 constexpr uint8_t kPageTypeNbt = 0x81;
 constexpr uint8_t kBlockTypeData = 0x01;
@@ -92,6 +79,7 @@ constexpr uint64_t kInternalBit = 0x2;
 // Deeper trees than these hold more entries than any file can.
 constexpr int kMaxTreeDepth = 12;
 constexpr size_t kCacheSlots = 4096;
+constexpr size_t kWindow = 256 * 1024;
 // Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
 constexpr size_t kMaxInflated = 65536;
 
@@ -132,9 +120,14 @@ uint64_t Key(const uint8_t* p, size_t size) { return size == 4 ? Le32(p) : Le64(
 
 uint32_t Crc(const uint8_t* data, size_t size)
 {
+    // zlib's CRC-32 inverts its register before and after; ours does neither.
     uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    while (size > 0) {
+        const uInt chunk = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = ~static_cast<uint32_t>(crc32(~crc & 0xFFFFFFFFul, data, chunk));
+        data += chunk;
+        size -= chunk;
+    }
     return crc;
 }
 
@@ -183,7 +176,7 @@ NodeDatabase::NodeDatabase(const std::string& path) : m_path(path)
         ::close(m_fd);
         throw;
     }
-    m_cache.assign(kCacheSlots * m_pageSize, 0);
+    m_cache.reset(new uint8_t[kCacheSlots * m_pageSize]);
     m_cacheTags.assign(kCacheSlots, ~uint64_t{0});
 }
 
@@ -210,6 +203,26 @@ void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
                               (n < 0 ? std::strerror(errno) : "the file ended"));
         done += static_cast<size_t>(n);
     }
+}
+
+// Blocks of one message or table lie close together: one read brings in their neighbours too.
+const uint8_t* NodeDatabase::ReadNear(Window& window, uint64_t offset, size_t size)
+{
+    if (offset >= window.start && offset - window.start + size <= window.data.size())
+        return window.data.data() + (offset - window.start);
+    if (size > kWindow / 2) {
+        m_scratch.resize(size);
+        ReadAt(offset, m_scratch.data(), size);
+        return m_scratch.data();
+    }
+    if (offset > m_fileSize || size > m_fileSize - offset)
+        ReadAt(offset, nullptr, size); // throws: beyond the end of the file
+    const uint64_t start = offset / 4096 * 4096;
+    window.data.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, m_fileSize - start)));
+    window.start = ~uint64_t{0};
+    ReadAt(start, window.data.data(), window.data.size());
+    window.start = start;
+    return window.data.data() + (offset - start);
 }
 
 void NodeDatabase::ParseHeader()
@@ -269,21 +282,21 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
 {
     const Layout& l = LayoutOf(m_format);
     const size_t slot = (offset / m_pageSize) % kCacheSlots;
-    uint8_t* page = m_cache.data() + slot * m_pageSize;
+    uint8_t* page = m_cache.get() + slot * m_pageSize;
     if (m_cacheTags[slot] == offset)
         return page;
     m_cacheTags[slot] = ~uint64_t{0};
     if (offset % 512 != 0)
         throw FormatError("'" + m_path + "': a B-tree page at " + Hex(offset) + " is not aligned");
-    ReadAt(offset, page, m_pageSize);
-    const std::string where = "'" + m_path + "': the B-tree page at " + Hex(offset);
+    std::memcpy(page, ReadNear(m_pages, offset, m_pageSize), m_pageSize);
+    auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
     if (page[l.typeAt] != type || page[l.typeAt + 1] != type)
-        throw FormatError(where + " has the wrong type");
+        throw FormatError(where() + " has the wrong type");
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
-        throw FormatError(where + " belongs to another page");
+        throw FormatError(where() + " belongs to another page");
     if (m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
-        throw FormatError(where + " fails its checksum");
+        throw FormatError(where() + " fails its checksum");
     m_cacheTags[slot] = offset;
     return page;
 }
@@ -303,12 +316,12 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
         const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
         const size_t entrySize = page[l.sizeAt];
         const int level = page[l.levelAt];
-        const std::string where = "'" + m_path + "': the B-tree page at " + Hex(offset);
+        auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
         if (expectLevel >= 0 && level != expectLevel)
-            throw FormatError(where + " is at the wrong level");
+            throw FormatError(where() + " is at the wrong level");
         const size_t wantSize = level > 0 ? l.branchEntry : nodeTree ? l.nbtEntry : l.bbtEntry;
         if (entrySize != wantSize || count * entrySize > l.entryArea)
-            throw FormatError(where + " has a bad entry layout");
+            throw FormatError(where() + " has a bad entry layout");
         // Last entry whose key is not above the key sought.
         size_t lo = 0, hi = count;
         while (lo < hi) {
@@ -373,16 +386,15 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
 {
     const Layout& l = LayoutOf(m_format);
     const std::optional<BlockInfo> info = FindBlock(bid);
-    const std::string where = "'" + m_path + "': block " + Hex(bid);
+    auto where = [&] { return "'" + m_path + "': block " + Hex(bid); };
     if (!info)
-        throw FormatError(where + " is missing");
+        throw FormatError(where() + " is missing");
     const size_t stored = info->size;
     if (stored > l.maxBlockData)
-        throw FormatError(where + " is larger than a block can be");
+        throw FormatError(where() + " is larger than a block can be");
     const size_t total = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
-    m_scratch.resize(total);
-    ReadAt(info->offset, m_scratch.data(), total);
-    const uint8_t* trailer = m_scratch.data() + total - l.blockTrailer;
+    const uint8_t* block = ReadNear(m_blocks, info->offset, total);
+    const uint8_t* trailer = block + total - l.blockTrailer;
     const uint16_t trailerSize = Le16(trailer);
     uint64_t trailerBid;
     uint32_t crc;
@@ -394,10 +406,10 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
         trailerBid = Le64(trailer + 8);
     }
     if (trailerSize != stored || (trailerBid & ~uint64_t{1}) != (bid & ~uint64_t{1}))
-        throw FormatError(where + " does not match its trailer");
-    if (Crc(m_scratch.data(), stored) != crc)
-        throw FormatError(where + " fails its checksum");
-    Bytes data(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(stored));
+        throw FormatError(where() + " does not match its trailer");
+    if (Crc(block, stored) != crc)
+        throw FormatError(where() + " fails its checksum");
+    Bytes data(block, block + stored);
     if ((bid & kInternalBit) == 0)
         Decode(m_encoding, bid, data.data(), data.size());
     if (m_format == Format::Unicode4k) {
@@ -408,7 +420,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
             // zlib-wrapped when the stream starts with a zlib header, raw deflate otherwise.
             const bool wrapped = data.size() >= 2 && (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
             if (inflateInit2(&z, wrapped ? 15 : -15) != Z_OK)
-                throw FormatError(where + ": cannot start inflating");
+                throw FormatError(where() + ": cannot start inflating");
             z.next_in = data.data();
             z.avail_in = static_cast<uInt>(data.size());
             z.next_out = out.data();
@@ -417,7 +429,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
             const size_t produced = out.size() - z.avail_out;
             inflateEnd(&z);
             if (rc != Z_STREAM_END || produced != inflated)
-                throw FormatError(where + " does not inflate to its size");
+                throw FormatError(where() + " does not inflate to its size");
             out.resize(produced);
             return out;
         }
@@ -436,21 +448,21 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
     auto level = [&](uint64_t id, int want, auto&& self) -> void {
         const Bytes b = ndb.ReadBlock(id);
-        const std::string where = "'" + ndb.Path() + "': data tree block " + Hex(id);
+        auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
         if (b.size() < 8 || b[0] != kBlockTypeData || b[1] != want)
-            throw FormatError(where + " is not what its parent says");
+            throw FormatError(where() + " is not what its parent says");
         const size_t count = Le16(b.data() + 2);
         if (8 + count * keySize > b.size())
-            throw FormatError(where + " holds more entries than fit");
+            throw FormatError(where() + " holds more entries than fit");
         for (size_t i = 0; i < count; ++i) {
             const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
             if (want == 2) {
                 if ((child & kInternalBit) == 0)
-                    throw FormatError(where + " points at a data block where an index belongs");
+                    throw FormatError(where() + " points at a data block where an index belongs");
                 self(child, 1, self);
             } else {
                 if ((child & kInternalBit) != 0)
-                    throw FormatError(where + " points at an index where data belongs");
+                    throw FormatError(where() + " points at an index where data belongs");
                 m_leaves.push_back(child);
             }
         }
@@ -501,13 +513,13 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
     const size_t headerSize = ansi ? 4 : 8;
     auto walk = [&](uint64_t id, int depth, auto&& self) -> void {
         const Bytes b = ReadBlock(id);
-        const std::string where = "'" + m_path + "': subnode block " + Hex(id);
+        auto where = [&] { return "'" + m_path + "': subnode block " + Hex(id); };
         if (b.size() < headerSize || b[0] != kBlockTypeSubnodes || b[1] > 1 || (depth > 0 && b[1] != 0))
-            throw FormatError(where + " is not a subnode tree");
+            throw FormatError(where() + " is not a subnode tree");
         const size_t count = Le16(b.data() + 2);
         const size_t entrySize = b[1] == 0 ? 3 * keySize : 2 * keySize;
         if (headerSize + count * entrySize > b.size())
-            throw FormatError(where + " holds more entries than fit");
+            throw FormatError(where() + " holds more entries than fit");
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = b.data() + headerSize + i * entrySize;
             if (b[1] == 0) {

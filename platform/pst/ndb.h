@@ -124,6 +124,11 @@ private:
     template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
     const uint8_t* ReadPage(uint64_t offset, uint64_t bid, uint8_t type);
     void ReadAt(uint64_t offset, uint8_t* into, size_t size);
+    struct Window {
+        Bytes data;
+        uint64_t start = ~uint64_t{0};
+    };
+    const uint8_t* ReadNear(Window& window, uint64_t offset, size_t size);
     void ParseHeader();
 
     std::string m_path;
@@ -136,9 +141,10 @@ private:
     size_t m_pageSize = 512;
 
     // Direct-mapped cache of B-tree pages, keyed by offset.
-    std::vector<uint8_t> m_cache;
+    std::unique_ptr<uint8_t[]> m_cache; // filled as pages are read
     std::vector<uint64_t> m_cacheTags;
     Bytes m_scratch;
+    Window m_blocks, m_pages; // blocks and B-tree pages each lie together
 };
 
 } // namespace pstfile

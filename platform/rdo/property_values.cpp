@@ -3,6 +3,7 @@
 #include "platform/com/dispatch_object.h"
 
 #include <ctime>
+#include <string>
 
 namespace rdo {
 
@@ -67,9 +68,16 @@ wxString HexText(const std::vector<uint8_t>& bytes)
 
 std::optional<uint32_t> ParseDaslName(const wxString& name)
 {
-    const wxString prefix = wxString::FromAscii(kDaslPrefix) + "0x";
-    if (name.length() != prefix.length() + 8 || !name.Left(prefix.length()).IsSameAs(prefix, false))
+    // Every property read of a walk comes through here: compare in place, build no strings.
+    static const std::string prefix = std::string(kDaslPrefix) + "0x";
+    if (name.length() != prefix.length() + 8)
         return std::nullopt;
+    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    const wxString::const_iterator begin = name.begin();
+    for (size_t i = 0; i < prefix.length(); ++i) {
+        if (lower(static_cast<uint32_t>((*(begin + i)).GetValue())) != lower(static_cast<unsigned char>(prefix[i])))
+            return std::nullopt;
+    }
     uint32_t tag = 0;
     for (size_t i = prefix.length(); i < name.length(); ++i) {
         const int digit = HexDigit(name[i]);

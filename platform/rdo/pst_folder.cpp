@@ -34,7 +34,7 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
       m_nid(nid),
       m_path(std::move(ancestors)),
       m_row(std::move(row)),
-      m_what(wxString::Format("folder %u of '%s'", nid, m_file->path)),
+      m_what(std::make_shared<const wxString>(wxString::Format("folder %u of '%s'", nid, m_file->path))),
       m_properties(m_file->ndb, nid)
 {
     m_path.push_back(nid);
@@ -42,7 +42,7 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
 
 wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
 {
-    const wxString what = "cannot read the properties of " + m_what;
+    const wxString what = "cannot read the properties of " + *m_what;
     try {
         const std::optional<pstfile::RawValue> raw = m_properties.Get().Get(id);
         if (!raw)
@@ -50,7 +50,7 @@ wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
         const uint32_t tag = static_cast<uint32_t>(id) << 16 | raw->type;
         const PropValue value = m_file->Convert(tag, *raw);
         if (value.type != PropType::String)
-            throw BackendError(wxString::Format("property 0x%08X of %s is not text", tag, m_what).utf8_string());
+            throw BackendError(wxString::Format("property 0x%08X of %s is not text", tag, *m_what).utf8_string());
         return value.text;
     } catch (const pstfile::FormatError& e) {
         if (fallback)
@@ -69,7 +69,7 @@ pstfile::TableContext* PstFolder::Table(uint32_t type, std::shared_ptr<pstfile::
 {
     if (!read) {
         const char* kind = type == pstfile::kNidTypeHierarchyTable ? "subfolders" : "items";
-        table = Reading(wxString::Format("cannot read the %s of ", kind) + m_what, [&] {
+        table = Reading(wxString::Format("cannot read the %s of ", kind) + *m_what, [&] {
             return std::shared_ptr<pstfile::TableContext>(pstfile::OpenTable(m_file->ndb, pstfile::NidWithType(m_nid, type)));
         });
         read = true;
@@ -85,7 +85,7 @@ int PstFolder::SubFolderCount()
 
 std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
 {
-    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + m_what;
+    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + *m_what;
     pstfile::TableContext* table = Table(pstfile::kNidTypeHierarchyTable, m_hierarchy, m_hierarchyRead);
     if (!table || index < 0 || static_cast<size_t>(index) >= table->RowCount())
         throw BackendError((what + ": there is no such subfolder").utf8_string());
@@ -113,18 +113,23 @@ int PstFolder::ItemCount()
 
 std::shared_ptr<MessageSource> PstFolder::Item(int index)
 {
-    const wxString what = wxString::Format("item %d of ", index) + m_what;
+    auto what = [&] { return wxString::Format("cannot read item %d of ", index) + *m_what; };
     pstfile::TableContext* table = Table(pstfile::kNidTypeContentsTable, m_contents, m_contentsRead);
     if (!table || index < 0 || static_cast<size_t>(index) >= table->RowCount())
-        throw BackendError(("cannot read " + what + ": there is no such item").utf8_string());
-    const uint32_t nid = Reading("cannot read " + what, [&] { return table->RowId(static_cast<size_t>(index)); });
-    return std::make_shared<PstMessage>(m_file, m_contents, static_cast<size_t>(index), nid, what);
+        throw BackendError((what() + ": there is no such item").utf8_string());
+    uint32_t nid = 0;
+    try {
+        nid = table->RowId(static_cast<size_t>(index));
+    } catch (const pstfile::FormatError& e) {
+        throw BackendError((what() + ": " + wxString::FromUTF8(e.what())).utf8_string());
+    }
+    return std::make_shared<PstMessage>(m_file, m_contents, static_cast<size_t>(index), nid, m_what);
 }
 
 std::shared_ptr<FolderSource> PstFolder::AddFolder(const wxString& name, const wxString&)
 {
     throw BackendError(
-        ("cannot add folder '" + name + "' to " + m_what + ": store files are opened read-only").utf8_string());
+        ("cannot add folder '" + name + "' to " + *m_what + ": store files are opened read-only").utf8_string());
 }
 
 } // namespace rdo

@@ -8,14 +8,16 @@ constexpr uint32_t kHasAttachments = 0x10;
 } // namespace
 
 PstMessage::PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
-                       uint32_t nid, wxString what)
+                       uint32_t nid, std::shared_ptr<const wxString> folder)
     : m_file(std::move(file)),
       m_contents(std::move(contents)),
       m_row(row),
-      m_what(std::move(what)),
+      m_folder(std::move(folder)),
       m_message(m_file->ndb, nid)
 {
 }
+
+wxString PstMessage::What() const { return wxString::Format("item %zu of ", m_row) + *m_folder; }
 
 pstfile::Message* PstMessage::Own()
 {
@@ -34,11 +36,11 @@ pstfile::Message* PstMessage::Own()
 std::optional<PropValue> PstMessage::Property(uint32_t tag)
 {
     const uint16_t id = PropId(tag);
-    const wxString what = wxString::Format("cannot read property 0x%08X of ", tag) + m_what;
+    auto what = [&] { return wxString::Format("cannot read property 0x%08X of ", tag) + What(); };
     // The message's own properties answer; rows written by other programs were seen to lag
     // behind them (sizes). When they cannot be read, the row answers what it holds.
     if (pstfile::Message* own = Own()) {
-        const std::optional<pstfile::RawValue> raw = Reading(what, [&] { return own->Properties().Get(id); });
+        const std::optional<pstfile::RawValue> raw = ReadingLazy(what, [&] { return own->Properties().Get(id); });
         if (!raw)
             return std::nullopt;
         return m_file->Convert(tag, *raw);
@@ -46,7 +48,7 @@ std::optional<PropValue> PstMessage::Property(uint32_t tag)
     const std::optional<size_t> column = m_contents->Column(id);
     if (!column)
         return std::nullopt;
-    const std::optional<pstfile::RawValue> cell = Reading(what, [&] { return m_contents->Cell(m_row, *column); });
+    const std::optional<pstfile::RawValue> cell = ReadingLazy(what, [&] { return m_contents->Cell(m_row, *column); });
     if (!cell)
         return std::nullopt;
     return m_file->Convert(tag, *cell);
@@ -58,16 +60,16 @@ int PstMessage::AttachmentCount()
     if (!own)
         return 0;
     // The attachment table is read only for messages that say they have attachments.
-    const auto flags = Reading("cannot read " + m_what, [&] { return own->Properties().Get(kMessageFlags); });
+    const auto flags = ReadingLazy([&] { return "cannot read " + What(); }, [&] { return own->Properties().Get(kMessageFlags); });
     if (flags && flags->data.size() == 4 && (pstfile::Le32(flags->data.data()) & kHasAttachments) == 0)
         return 0;
-    const size_t count = Reading("cannot read the attachments of " + m_what, [&] { return own->AttachmentCount(); });
+    const size_t count = ReadingLazy([&] { return "cannot read the attachments of " + What(); }, [&] { return own->AttachmentCount(); });
     return static_cast<int>(std::min<size_t>(count, 1u << 20));
 }
 
 std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
 {
-    const wxString what = wxString::Format("attachment %d of ", index) + m_what;
+    const wxString what = wxString::Format("attachment %d of ", index) + What();
     pstfile::Message* own = Own();
     if (!own || index < 0)
         throw BackendError(("cannot read " + what + ": the message cannot be read").utf8_string());
@@ -83,8 +85,8 @@ PstAttachment::PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstf
 
 std::optional<PropValue> PstAttachment::Property(uint32_t tag)
 {
-    const wxString what = wxString::Format("cannot read property 0x%08X of ", tag) + m_what;
-    const std::optional<pstfile::RawValue> raw = Reading(what, [&] { return m_properties->Get(PropId(tag)); });
+    auto what = [&] { return wxString::Format("cannot read property 0x%08X of ", tag) + m_what; };
+    const std::optional<pstfile::RawValue> raw = ReadingLazy(what, [&] { return m_properties->Get(PropId(tag)); });
     if (!raw)
         return std::nullopt;
     return m_file->Convert(tag, *raw);

@@ -36,6 +36,17 @@ auto Reading(const wxString& what, Read read) -> decltype(read())
     }
 }
 
+// The same with the description made only when it is needed (reads on the hot path).
+template <class What, class Read>
+auto ReadingLazy(const What& what, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const pstfile::FormatError& e) {
+        throw BackendError((what() + ": " + wxString::FromUTF8(e.what())).utf8_string());
+    }
+}
+
 class PstStore : public StoreSource {
 public:
     // Opens the file read-only; throws BackendError when it is missing, not a regular file,
@@ -91,7 +102,7 @@ private:
     uint32_t m_nid;
     std::vector<uint32_t> m_path; // ancestors, then this folder
     RowValues m_row;
-    wxString m_what;
+    std::shared_ptr<const wxString> m_what;
     pstfile::LazyProperties m_properties;
     std::shared_ptr<pstfile::TableContext> m_hierarchy, m_contents;
     bool m_hierarchyRead = false, m_contentsRead = false;
@@ -101,8 +112,9 @@ private:
 // properties, read when first needed. When those cannot be read, the row alone answers.
 class PstMessage : public MessageSource {
 public:
+    // folder names the folder in errors; the item's own description is made only for an error.
     PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
-               uint32_t nid, wxString what);
+               uint32_t nid, std::shared_ptr<const wxString> folder);
 
     std::optional<PropValue> Property(uint32_t tag) override;
     int AttachmentCount() override;
@@ -111,11 +123,12 @@ public:
 private:
     // The message's own properties; null when they cannot be read (m_failure says why).
     pstfile::Message* Own();
+    wxString What() const;
 
     std::shared_ptr<PstFile> m_file;
     std::shared_ptr<pstfile::TableContext> m_contents;
     size_t m_row;
-    wxString m_what;
+    std::shared_ptr<const wxString> m_folder;
     pstfile::Message m_message;
     bool m_ownTried = false, m_ownReadable = false;
 };

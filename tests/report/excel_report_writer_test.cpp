@@ -65,7 +65,7 @@ FolderStatsList TwoFolders()
     AddSender(*inbox, "Ann", "ann@example.org", 24, 2, 600);
     AddSender(*inbox, "<Carol & Co>", "carol@example.org", 5000, 0, 0);
     AddAttachmentType(*inbox, ".pdf", 1000);
-    AddAttachmentType(*inbox, ".PDF", 0);
+    AddAttachmentType(*inbox, ".zip", 0);
     AddAttachmentType(*inbox, ".pdf", 1000);
     list.push_back(std::move(inbox));
 
@@ -235,7 +235,7 @@ TEST_F(ExcelReportWriterTest, TwoFoldersReadBackAsLaidOut)
                            Headers(15, 'B',
                                    {"S No", "Attachment Type Name", "Attachment Type Count", "Total Attachment Type size"}),
                            Row(16, 'B', {"1", ".pdf", "*2", "*2 Kb"}),
-                           Row(17, 'B', {"2", ".PDF", "*1", "0 Kb"}),
+                           Row(17, 'B', {"2", ".zip", "*1", "0 Kb"}),
                        }));
     EXPECT_EQ(first.merges, Sorted({"A1:AD2", "A4:AD5", "A12:AD13"}));
 

@@ -99,9 +99,9 @@ TEST_F(ReportDlgTest, ExpandersOpenTheTreeAndTickNothing)
     const wxTreeItemId inbox = Item("Mailbox\\Inbox\\");
     ASSERT_FALSE(tree->IsExpanded(mailbox)) << "the tree opens closed";
     ClickExpander(tree, mailbox);
-    ASSERT_TRUE(tree->IsExpanded(mailbox));
+    ASSERT_TRUE(PumpUntil([&] { return tree->IsExpanded(mailbox); }));
     ClickExpander(tree, inbox);
-    ASSERT_TRUE(tree->IsExpanded(inbox));
+    ASSERT_TRUE(PumpUntil([&] { return tree->IsExpanded(inbox); }));
     Pump(3);
     for (const auto& item : ItemsBelow(tree->GetRootItem()))
         EXPECT_TRUE(tree->GetCheck(item)) << tree->GetItemText(item);
@@ -113,7 +113,7 @@ TEST_F(ReportDlgTest, ExpandersOpenTheTreeAndTickNothing)
     EXPECT_EQ(Rows(), Without(kAllFolders, inboxBranch));
 
     ClickExpander(tree, inbox);
-    EXPECT_FALSE(tree->IsExpanded(inbox));
+    EXPECT_TRUE(PumpUntil([&] { return !tree->IsExpanded(inbox); }));
     Pump(3);
     EXPECT_FALSE(tree->GetCheck(inbox)) << "closing ticks nothing either";
     EXPECT_EQ(Rows(), Without(kAllFolders, inboxBranch));

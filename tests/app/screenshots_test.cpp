@@ -82,7 +82,7 @@ TEST_F(MainDialogScreenshot, DialogIsSavedAndTidy)
     ShowAndPump(dlg.get());
     for (const char* path : {"Archive\\", "Mailbox\\", "Mailbox\\Inbox\\"}) {
         ClickExpander(tree, Item(path));
-        ASSERT_TRUE(tree->IsExpanded(Item(path))) << path;
+        ASSERT_TRUE(PumpUntil([&] { return tree->IsExpanded(Item(path)); })) << path;
     }
     tree->ScrollTo(Item("Mailbox\\"));
     Pump(3);

@@ -65,8 +65,12 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 DatePicker::~DatePicker()
 {
-    if (DisconnectFunction disconnect = GObjectDisconnect())
-        disconnect(CalendarWindow()->GetHandle(), kMatchData, 0, 0, nullptr, nullptr, this);
+    // Destroy() takes the calendar down first, and its signals with it; deleted without it, the
+    // calendar outlives this part of the picker for a moment.
+    wxWindow* calendar = CalendarWindow();
+    DisconnectFunction disconnect = GObjectDisconnect();
+    if (calendar && disconnect)
+        disconnect(calendar->GetHandle(), kMatchData, 0, 0, nullptr, nullptr, this);
 }
 
 wxComboCtrl* DatePicker::Combo() const

@@ -165,6 +165,16 @@ TEST_F(DatePickerTest, ADayPickedClosesTheCalendarAPageTurnDoesNot)
     EXPECT_EQ(dlg.GetReturnCode(), 0) << "the dialog itself stays open";
 }
 
+// The picker lets go of its calendar's signals however it ends: on its own here, with its dialog
+// in the other tests.
+TEST_F(DatePickerTest, DestroyedOnItsOwn)
+{
+    DropDown();
+    picker->Destroy();
+    Pump();
+    EXPECT_EQ(dlg.FindWindow(IDC_START_DATE), nullptr);
+}
+
 TEST(ReportFormatDlg, ShowsOkCancelAndTwoChoicesExcelFirst)
 {
     CReportFormatDlg dlg;

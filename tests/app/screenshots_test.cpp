@@ -61,7 +61,7 @@ TEST(DateRangeScreenshot, AfterADayIsPicked)
     ASSERT_NE(combo, nullptr);
     ClickAt(combo, wxPoint(combo->GetClientSize().x - combo->GetButtonSize().x / 2, combo->GetClientSize().y / 2));
     ASSERT_TRUE(PumpUntil([&] { return picker->IsCalendarShown(); }));
-    Pump(10);
+    Pump(30); // mapped and drawn before it is clicked
     wxWindow* calendar = picker->CalendarWindow();
     const wxDateTime before = picker->GetValue();
     ClickAt(calendar, wxPoint(calendar->GetClientSize().x / 2, calendar->GetClientSize().y * 7 / 10));

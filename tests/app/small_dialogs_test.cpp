@@ -115,7 +115,7 @@ protected:
         const wxSize size = combo->GetClientSize();
         ClickAt(combo, wxPoint(size.x - combo->GetButtonSize().x / 2, size.y / 2));
         ASSERT_TRUE(PumpUntil([&] { return picker->IsCalendarShown(); })) << "the button drops the calendar down";
-        Pump(10);
+        Pump(30); // mapped and drawn before it is clicked
     }
 
     // A point of the calendar, as fractions of its width and height.

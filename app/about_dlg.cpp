@@ -1,5 +1,7 @@
 #include "app/about_dlg.h"
 
+#include <utility>
+
 #include <wx/stattext.h>
 
 #include "platform/shell/shell.h"
@@ -38,6 +40,14 @@ void CAboutDlg::OnInitDialog()
     SetTitle("Pelmarine");
     m_staticInfo->SetLabel(InfoText());
     m_linkExtra->SetLabel(wxString());
+
+    // A link the build left without a target would look clickable and do nothing.
+    const std::pair<ui::HyperlinkStatic*, const wxString*> targets[] = {
+        {m_linkWebsite, &m_links.website}, {m_linkSales, &m_links.sales}, {m_linkSupport, &m_links.support}};
+    for (const auto& [link, target] : targets)
+        if (target->empty())
+            link->ShowAsPlainText();
+    m_linkExtra->ShowAsPlainText(); // it has no target at all
 
     Bind(ui::EVT_LINK_CLICKED, [this](wxCommandEvent&) { OnVisitWebsite(); }, IDC_LINK_WEBSITE);
     Bind(ui::EVT_LINK_CLICKED, [this](wxCommandEvent&) { OnContactSales(); }, IDC_LINK_SALES);

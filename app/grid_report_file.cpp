@@ -41,7 +41,7 @@ wxString GridReportName(int attempt)
 
 wxString WriteGridReport(const wxString& folder, const wxString& html, wxString& error)
 {
-    const std::string bytes = EncodeUtf16Le(html); // no byte-order mark
+    const std::string bytes = std::string("\xFF\xFE", 2) + EncodeUtf16Le(html);
     for (int attempt = 0; attempt < INT_MAX; ++attempt) {
         const wxString path = folder + GridReportName(attempt);
         // Made only if no file (nor link) has the name, so a name taken meanwhile is passed over

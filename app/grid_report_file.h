@@ -1,5 +1,6 @@
 // Save Report's file: the progress grid's HTML saved under the first free report name of a
-// folder, as UTF-16LE without a byte-order mark.
+// folder, as UTF-16LE with the byte-order mark FF FE first, like the report itself: without
+// the mark, browsers take the file for 8-bit text.
 #pragma once
 
 #include <wx/string.h>

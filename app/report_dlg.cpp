@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/iconbndl.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
@@ -15,14 +14,13 @@
 #include "app/report_format_dlg.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/check_tree.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "res/dialogs.h"
 
 namespace {
 
 constexpr const char* kHtmlFilter = "Html Files (*.html)|*.html";
-constexpr const char* kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|"
-                                     "Data Files (*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
 constexpr int kDateColumnWidth = 100;
 
 } // namespace
@@ -138,13 +136,10 @@ bool CReportDlg::AskReportTarget(wxString* path, bool* isHtml)
         return false;
     *isHtml = format.m_nFormat == 1;
 
-    wxFileDialog save(this, "Save As", wxString(), wxString(), *isHtml ? kHtmlFilter : kExcelFilter,
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (save.ShowModal() != wxID_OK)
-        return false;
-    // An Excel path goes on as chosen: the writer settles its extension.
-    *path = *isHtml ? MakeHtmlPath(save.GetPath()) : save.GetPath();
-    return true;
+    // The ending is settled before the question whether to replace a file, so that the question
+    // names the file that will be written.
+    *path = *isHtml ? ui::AskSavePath(this, "Save As", kHtmlFilter, MakeHtmlPath) : AskWorkbookPath(this, "Save As");
+    return !path->empty();
 }
 
 void CReportDlg::OnCancel()

@@ -5,6 +5,9 @@
 // management in tasks/ (link pel_tasks to use them); pel_app itself holds no file code.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -108,21 +111,27 @@ public:
     bool SaveTaskFile(const wxString& folder, wxString* error = nullptr) const;
     // folder + the first free name of taskInfo.QRVB, 0taskInfo.QRVB, 1taskInfo.QRVB, ...
     static wxString MakeTaskFilePath(const wxString& folder);
+    // Puts bytes into folder as a new task file, under name when that is given and free, else under
+    // the first free name of MakeTaskFilePath; an existing file is never replaced and a failure
+    // leaves no file behind. The file's path, or empty with the reason, for the user, in error.
+    static wxString WriteNewTaskFile(const wxString& folder, const std::string& bytes, const wxString& name,
+                                     wxString* error = nullptr);
     // Reads every known line of a task file into the record, which is not reset first. A file that
     // cannot be read leaves the record as it was.
     void LoadTaskFile(const wxString& path);
 
     // The task list's operations (defined with its window code, pel_tasks_windows).
     // Empties the list and puts one row per readable task file in it, each at the top, so the rows
-    // show the task files in the reverse of their listing order: name, then description.
-    void FillTaskList(wxListCtrl& list) const;
-    // Empties details, loads the first task file of the name (letter case ignored) into the record,
-    // which is not reset first, and shows the task's summary in details. No such file: the record
-    // stays as it was.
-    void ShowTask(const wxString& name, wxTextCtrl& details);
-    // Finds the first task file of the name and, if the user agrees, deletes it. False only when
-    // the file could not be deleted; the user has then been told why.
-    bool RemoveTaskFile(const wxString& name) const;
+    // show the task files in the reverse of their listing order: name, then description. Returns
+    // the task file of every row, row 0 first: a row stands for its own file, as two files may
+    // carry one name.
+    std::vector<wxString> FillTaskList(wxListCtrl& list) const;
+    // Empties details, loads the task file into the record, which is not reset first, and shows the
+    // task's summary in details. A file that no longer names a task: the record stays as it was.
+    void ShowTask(const wxString& file, wxTextCtrl& details);
+    // If the task file is still there and the user agrees, deletes it. False only when the file
+    // could not be deleted; the user has then been told why.
+    bool RemoveTaskFile(const wxString& file) const;
 
     // Key before the first blank, value after it without CR and LF; both empty for a line without a
     // blank or one that begins with a blank.

@@ -118,13 +118,34 @@ wxString ExcelFileSuffix(const wxString& version)
     return ".xls";
 }
 
+namespace {
+
+// The path's ending from its last dot, lower-cased, when that dot is not the first character.
+wxString LastEnding(const wxString& path, int* dot)
+{
+    *dot = path.Find('.', true);
+    return *dot >= 1 ? path.Mid(static_cast<size_t>(*dot)).Lower() : wxString();
+}
+
+wxString WithSuffix(const wxString& path, const wxString& suffix)
+{
+    int dot = 0;
+    return LastEnding(path, &dot) == suffix ? path : path + suffix;
+}
+
+} // namespace
+
 wxString ExcelReportPath(const wxString& path, const wxString& version)
 {
-    const wxString suffix = ExcelFileSuffix(version);
-    const int dot = path.Find('.', true);
-    if (dot >= 1 && path.Mid(static_cast<size_t>(dot)).Lower() == suffix)
-        return path;
-    return path + suffix;
+    return WithSuffix(path, ExcelFileSuffix(version));
+}
+
+wxString ExcelWorkbookPath(const wxString& path)
+{
+    int dot = 0;
+    if (LastEnding(path, &dot) == ".xls")
+        return path.Left(static_cast<size_t>(dot)) + ".xlsx";
+    return WithSuffix(path, ".xlsx");
 }
 
 bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* list)

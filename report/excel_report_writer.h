@@ -11,6 +11,11 @@ wxString ExcelFileSuffix(const wxString& version);
 // path with that suffix appended, unless the text from its last dot (not its first character)
 // already is the suffix in any letter case.
 wxString ExcelReportPath(const wxString& path, const wxString& version);
+// The name under which a workbook chosen as path is written, settled before anything is written
+// so that a save dialog can ask about that very name: an ending ".xls" (any letter case, from the
+// path's last dot, not its first character) gives way to ".xlsx", which is otherwise appended by
+// ExcelReportPath's rule. ExcelReportPath leaves the result as it is for an Open XML version.
+wxString ExcelWorkbookPath(const wxString& path);
 
 class CExcelReportWriter {
 public:

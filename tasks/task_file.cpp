@@ -34,15 +34,21 @@ bool CTaskInfo::SaveTaskFile(const wxString& folder, wxString* error) const
     const wxString text = FormatNameText(TextForm::File) + "\r\n" + FormatSearchModeText(TextForm::File) + "\r\n" +
                           FormatFoldersText(TextForm::File) + "\r\n" + m_timePeriod.FormatText(TextForm::File) +
                           "\r\n" + m_action.FormatText(TextForm::File) + "\r\n" + m_criteria.FormatText(TextForm::File);
+    return !WriteNewTaskFile(folder, EncodeUtf16Le(text), wxString(), error).empty();
+}
+
+wxString CTaskInfo::WriteNewTaskFile(const wxString& folder, const std::string& bytes, const wxString& name,
+                                     wxString* error)
+{
     wxString reason;
-    const wxString temporary = WriteTemporaryFile(folder, EncodeUtf16Le(text), reason);
+    const wxString temporary = WriteTemporaryFile(folder, bytes, reason);
     if (!temporary.empty()) {
         // The name is taken at the last moment; should another file take it meanwhile, the next one.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const wxString path = MakeTaskFilePath(folder);
+            const wxString path = attempt == 0 && !name.empty() ? folder + name : MakeTaskFilePath(folder);
             const int err = RenameNoReplace(temporary, path);
             if (err == 0)
-                return true;
+                return path;
             if (err != EEXIST) {
                 reason = wxString::Format("Cannot create the task file \"%s\": %s", path, wxSysErrorMsgStr(err));
                 break;
@@ -54,7 +60,7 @@ bool CTaskInfo::SaveTaskFile(const wxString& folder, wxString* error) const
     }
     if (error)
         *error = reason;
-    return false;
+    return wxString();
 }
 
 wxString CTaskInfo::MakeTaskFilePath(const wxString& folder)

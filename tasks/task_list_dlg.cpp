@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "app/about_dlg.h"
+#include "app/progress_launch.h"
 #include "app/report_app.h"
 #include "app/task_info.h"
 #include "platform/shell/shell.h"
@@ -34,19 +35,6 @@ int Ask(wxWindow* parent, const wxString& text)
 void Tell(wxWindow* parent, const wxString& text)
 {
     ui::MessageBox(text, wxOK | wxICON_NONE, parent);
-}
-
-// Copies a file into folder under the name, unless the name is taken there: the copy is written
-// beside it first and takes the name in one step, so a failed copy leaves nothing behind.
-void CopyNoReplace(const wxString& from, const wxString& folder, const wxString& name)
-{
-    std::string bytes;
-    if (!ReadWholeFile(from, bytes))
-        return;
-    wxString ignored;
-    const wxString temporary = WriteTemporaryFile(folder, bytes, ignored);
-    if (!temporary.empty() && RenameNoReplace(temporary, folder + name) != 0)
-        wxRemoveFile(temporary);
 }
 
 } // namespace
@@ -75,14 +63,6 @@ CTaskListDlg::CTaskListDlg(CTaskInfo& taskInfo, wxWindow* parent, TaskListSettin
     : KitDialog(parent, res::kTaskListTemplate), m_taskInfo(taskInfo), m_settings(std::move(settings)),
       m_services(std::move(services))
 {
-}
-
-wxString CTaskListDlg::AddExcelSuffix(const wxString& path)
-{
-    const size_t dot = path.rfind('.');
-    if (dot == wxString::npos || dot == 0 || path.substr(dot).Lower() != ".xls")
-        return path + ".xls";
-    return path;
 }
 
 wxString CTaskListDlg::HelpFilePath() const
@@ -170,7 +150,7 @@ void CTaskListDlg::BindCommands()
 
 void CTaskListDlg::RefillList()
 {
-    m_taskInfo.FillTaskList(*m_listTasks);
+    m_rowFiles = m_taskInfo.FillTaskList(*m_listTasks);
     m_selectionMark = -1;
 }
 
@@ -189,12 +169,18 @@ wxString CTaskListDlg::SelectedTaskName() const
     return m_listTasks->GetItemText(m_selectionMark, 0);
 }
 
+wxString CTaskListDlg::SelectedTaskFile() const
+{
+    if (m_selectionMark < 0 || static_cast<size_t>(m_selectionMark) >= m_rowFiles.size())
+        return wxString();
+    return m_rowFiles[static_cast<size_t>(m_selectionMark)];
+}
+
 void CTaskListDlg::OnClickTaskList()
 {
-    const wxString name = SelectedTaskName();
     m_taskInfo.Reset();
     if (m_selectionMark >= 0)
-        m_taskInfo.ShowTask(name, *m_editDetails);
+        m_taskInfo.ShowTask(SelectedTaskFile(), *m_editDetails);
 }
 
 bool CTaskListDlg::SaveNewTask()
@@ -238,7 +224,7 @@ void CTaskListDlg::OnRemoveTask()
         Tell(this, "Please select a task to remove.");
         return;
     }
-    if (!m_taskInfo.RemoveTaskFile(name))
+    if (!m_taskInfo.RemoveTaskFile(SelectedTaskFile()))
         return;
     m_editDetails->Clear();
     RefillList();
@@ -299,9 +285,22 @@ void CTaskListDlg::OnImportTask()
     if (CTaskInfo::SplitTaskLine(firstLine).key != "TASK_NAME")
         Tell(this, "File is not valid to import.");
     else
-        CopyNoReplace(path, TaskFolder(), wxFileName(path).GetFullName());
+        ImportTaskFile(path);
     RefillList();
     m_editDetails->Clear();
+}
+
+void CTaskListDlg::ImportTaskFile(const wxString& path)
+{
+    // Saved tasks share a handful of file names, so the picked file's own name is often taken
+    // already: the task is then saved under the next free task file name, as a new task is.
+    std::string bytes;
+    wxString error;
+    if (!ReadWholeFile(path, bytes))
+        error = wxString::Format("The file \"%s\" cannot be read.", path);
+    else if (!CTaskInfo::WriteNewTaskFile(TaskFolder(), bytes, wxFileName(path).GetFullName(), &error).empty())
+        return;
+    Tell(this, "The task could not be imported.\n" + error);
 }
 
 wxString CTaskListDlg::BrowseExportFolder()
@@ -328,8 +327,8 @@ void CTaskListDlg::OnExportTask()
     const wxString folder = BrowseExportFolder();
     if (folder.empty())
         return;
-    const wxString file = m_taskInfo.FindTaskFile(name);
-    if (file.empty())
+    const wxString file = SelectedTaskFile();
+    if (file.empty() || !EntryExists(file))
         return;
     wxLogNull quiet; // a failed copy is not reported
     wxCopyFile(file, folder + wxFileName(file).GetFullName(), true);
@@ -344,11 +343,8 @@ void CTaskListDlg::OnRunTask()
         return;
     }
     // A save dialog: the workbook usually does not exist yet.
-    ui::FileDialog picker(this, wxFileSelectorPromptStr, wxString(), wxString(),
-                        "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files (*.xlc;*.xls)|*.xlc;*.xls|"
-                        "All Files (*.*)|*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (picker.ShowModal() != wxID_OK)
+    const wxString path = AskWorkbookPath(this, wxFileSelectorPromptStr);
+    if (path.empty())
         return;
-    m_services.runReport(m_taskInfo, AddExcelSuffix(picker.GetPath()), name);
+    m_services.runReport(m_taskInfo, path, name);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -44,9 +45,6 @@ public:
     // and a run reports on it. Its data-folder prefix names the task folder.
     CTaskListDlg(CTaskInfo& taskInfo, wxWindow* parent, TaskListSettings settings, TaskListServices services);
 
-    // The Excel path a run writes to: ".xls" appended unless the text from the path's last dot
-    // (not its first character), lower-cased, is ".xls".
-    static wxString AddExcelSuffix(const wxString& path);
     // The help file's path.
     wxString HelpFilePath() const;
 
@@ -78,8 +76,12 @@ private:
     void OnProductPage();
     void OnHelp();
     wxString BrowseExportFolder();
+    // Copies a picked task file into the task folder; tells the user when it cannot.
+    void ImportTaskFile(const wxString& path);
     // The name in column 0 of the selected row; empty with no selection.
     wxString SelectedTaskName() const;
+    // The task file the selected row was filled from; empty with no selection.
+    wxString SelectedTaskFile() const;
     // Writes the record as a new task file of the task folder; tells the user when that fails.
     bool SaveNewTask();
     wxString TaskFolder() const;
@@ -92,4 +94,5 @@ private:
     wxTextCtrl* m_editDetails = nullptr;
     ui::DialogMenuBar* m_menuBar = nullptr;
     long m_selectionMark = -1;
+    std::vector<wxString> m_rowFiles; // the task file of every row, row 0 first
 };

@@ -9,13 +9,15 @@
 #include <wx/textctrl.h>
 
 #include "platform/ui/message_box.h"
+#include "tasks/task_file_io.h"
 #include "tasks/task_folder.h"
 
-void CTaskInfo::FillTaskList(wxListCtrl& list) const
+std::vector<wxString> CTaskInfo::FillTaskList(wxListCtrl& list) const
 {
     list.DeleteAllItems();
     wxArrayString files;
     ListTaskFiles(GetTaskFolder(), files);
+    std::vector<wxString> rowFiles;
     for (const wxString& file : files) {
         wxString description;
         const wxString name = ReadTaskFileHeader(file, &description);
@@ -23,23 +25,23 @@ void CTaskInfo::FillTaskList(wxListCtrl& list) const
             continue;
         list.InsertItem(0, name);
         list.SetItem(0, 1, description);
+        rowFiles.insert(rowFiles.begin(), file);
     }
+    return rowFiles;
 }
 
-void CTaskInfo::ShowTask(const wxString& name, wxTextCtrl& details)
+void CTaskInfo::ShowTask(const wxString& file, wxTextCtrl& details)
 {
     details.Clear();
-    const wxString file = FindTaskFile(name);
-    if (file.empty())
+    if (ReadTaskFileHeader(file, nullptr).empty())
         return;
     LoadTaskFile(file);
     details.SetValue(FormatSummary());
 }
 
-bool CTaskInfo::RemoveTaskFile(const wxString& name) const
+bool CTaskInfo::RemoveTaskFile(const wxString& file) const
 {
-    const wxString file = FindTaskFile(name);
-    if (file.empty())
+    if (file.empty() || !EntryExists(file))
         return true;
     if (ui::MessageBox("Do you want to remove the selected task?", wxYES_NO | wxICON_NONE) != wxID_YES)
         return true;

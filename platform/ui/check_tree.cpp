@@ -78,7 +78,7 @@ wxTreeItemId CheckTree::HitTestCheckBox(const wxPoint& point) const
     return (flags & wxTREE_HITTEST_ONITEMSTATEICON) ? item : wxTreeItemId();
 }
 
-void CheckTree::Toggle(const wxTreeItemId& item)
+void CheckTree::ToggleCheck(const wxTreeItemId& item)
 {
     SetCheck(item, !GetCheck(item));
 }
@@ -93,7 +93,7 @@ void CheckTree::OnLeftDown(wxMouseEvent& event)
     ProcessWindowEvent(click);
     if (item.IsOk() && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
         // The box alone changes; the selection stays where it was, as in the native tree.
-        Toggle(item);
+        ToggleCheck(item);
         SetFocus();
         return;
     }
@@ -104,7 +104,7 @@ void CheckTree::OnKeyDown(wxKeyEvent& event)
 {
     const wxTreeItemId caret = GetFocusedItem();
     if (event.GetKeyCode() == WXK_SPACE && caret.IsOk() && !event.HasAnyModifiers()) {
-        Toggle(caret);
+        ToggleCheck(caret);
         return;
     }
     event.Skip();

@@ -1,5 +1,6 @@
 // Tree view with a check box before every item, as the native tree with check boxes behaves:
-// a click on an item's box, or the space bar on the caret item, toggles that item alone.
+// a click on an item's box, or the space bar on the caret item, toggles that item alone. The
+// expander and a double click on an item open and close it and leave every box as it is.
 #pragma once
 
 #include <wx/treectrl.h>
@@ -32,7 +33,9 @@ private:
 
     void OnLeftDown(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-    void Toggle(const wxTreeItemId& item);
+    // Not named Toggle: that is the tree's own virtual expand-or-collapse, which the expander and
+    // a double click call.
+    void ToggleCheck(const wxTreeItemId& item);
 };
 
 } // namespace ui

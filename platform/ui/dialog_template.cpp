@@ -17,6 +17,7 @@
 #include <wx/treectrl.h>
 
 #include "platform/ui/check_tree.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/hyperlink_static.h"
 #include "platform/ui/kit_controls.h"
 
@@ -156,7 +157,7 @@ wxWindow* CreateStandardControl(wxWindow* parent, const ControlDef& def)
     case Kind::Check:
         return new wxCheckBox(parent, def.id, text, pos, size, style);
     case Kind::DatePicker:
-        return new wxDatePickerCtrl(parent, def.id, wxDefaultDateTime, pos, size, style);
+        return new DatePicker(parent, def.id, pos, size, style);
     case Kind::Edit:
         return new wxTextCtrl(parent, def.id, text, pos, size, style);
     case Kind::Progress:

@@ -18,12 +18,34 @@ HyperlinkStatic::HyperlinkStatic(wxWindow* parent, wxWindowID id, const wxString
     SetVisitedColour(kVisited);
     // Handled here, so wx never launches a browser for an unhandled link event.
     Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) {
-        if (GetLabel().empty())
+        if (GetLabel().empty() || m_plain)
             return;
         wxCommandEvent click(EVT_LINK_CLICKED, GetId());
         click.SetEventObject(this);
         ProcessWindowEvent(click);
     });
+    // Ahead of the link's own handlers, which turn the pointer into a hand and the text red.
+    for (const auto& type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_ENTER_WINDOW}) {
+        Bind(type, [this](wxMouseEvent& event) {
+            if (!m_plain)
+                event.Skip();
+        });
+    }
+}
+
+void HyperlinkStatic::ShowAsPlainText()
+{
+    m_plain = true;
+    const wxColour text = GetParent()->GetForegroundColour();
+    SetNormalColour(text);
+    SetHoverColour(text);
+    SetVisitedColour(text);
+    SetForegroundColour(text);
+    wxFont font = GetFont();
+    font.SetUnderlined(false);
+    SetFont(font);
+    SetCursor(wxNullCursor);
+    Refresh();
 }
 
 void HyperlinkStatic::SetLabel(const wxString& label)

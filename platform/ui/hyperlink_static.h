@@ -26,6 +26,14 @@ public:
 
     // The colour the text is drawn in now.
     wxColour CurrentColour() const;
+
+    // For a link that leads nowhere: drawn as ordinary text (the parent's text colour, not
+    // underlined), with the ordinary pointer, and a click notifies nobody.
+    void ShowAsPlainText();
+    bool IsPlainText() const { return m_plain; }
+
+private:
+    bool m_plain = false;
 };
 
 } // namespace ui

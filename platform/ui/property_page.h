@@ -68,7 +68,7 @@ public:
     // Wizard Finish: true ends the wizard.
     virtual bool OnWizardFinish() { return true; }
     // OK or Apply of a tabbed sheet, on every page that has been initialised: false refuses,
-    // and the sheet stays open on the page that was active.
+    // and the sheet stays open with this page active.
     virtual bool OnApply() { return true; }
     // Cancel: false keeps the sheet open. OnReset then runs on every initialised page.
     virtual bool OnQueryCancel() { return true; }

@@ -271,10 +271,16 @@ bool PropertySheet::Apply()
     PropertyPage* active = GetActivePage();
     if (active && !active->OnKillActive())
         return false;
-    // The first page that refuses ends the round; the pages after it are not asked.
-    for (PropertyPage* page : m_pages)
-        if (page->IsInitialised() && !page->OnApply())
+    // The first page that refuses ends the round; the pages after it are not asked, and the
+    // refusing page comes to the front, so the user sees what to correct.
+    for (int index = 0; index < GetPageCount(); ++index) {
+        PropertyPage* page = m_pages[static_cast<size_t>(index)];
+        if (page->IsInitialised() && !page->OnApply()) {
+            if (index != m_active)
+                ActivatePage(index);
             return false;
+        }
+    }
     for (PropertyPage* page : m_pages)
         page->m_modified = false;
     OnPageModified();

@@ -84,13 +84,29 @@ TEST_F(AboutLinksTest, EachLinkOpensItsTargetAndTheBoxStaysOpen)
                                                 "mailto:help@example.org"}));
 }
 
-TEST_F(AboutLinksTest, AnUnsetLinkDoesNothing)
+TEST_F(AboutLinksTest, AnUnsetLinkReadsAsPlainTextAndDoesNothing)
 {
-    Show({"", "", ""});
-    for (int id : {IDC_LINK_WEBSITE, IDC_LINK_SALES, IDC_LINK_SUPPORT})
-        ClickLink(Link(*dlg, id));
+    Show({"https://example.org/pelmarine", "", ""});
+    const wxColour text = dlg->GetForegroundColour();
+    for (int id : {IDC_LINK_SALES, IDC_LINK_SUPPORT, IDC_LINK_EXTRA}) {
+        SCOPED_TRACE(id);
+        ui::HyperlinkStatic* link = Link(*dlg, id);
+        EXPECT_TRUE(link->IsPlainText());
+        EXPECT_FALSE(link->GetFont().GetUnderlined());
+        MoveMouseTo(link, wxPoint(link->GetClientSize().x / 2, link->GetClientSize().y / 2));
+        EXPECT_EQ(link->CurrentColour(), text) << "not red under the pointer";
+        EXPECT_FALSE(link->GetCursor().IsOk()) << "no hand";
+        ClickLink(link);
+        EXPECT_EQ(link->CurrentColour(), text) << "not purple once clicked";
+    }
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(dlg->IsShown());
+
+    ui::HyperlinkStatic* website = Link(*dlg, IDC_LINK_WEBSITE);
+    EXPECT_FALSE(website->IsPlainText()) << "a link with a target stays a link";
+    EXPECT_TRUE(website->GetFont().GetUnderlined());
+    ClickLink(website);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/pelmarine"});
 }
 
 } // namespace

@@ -58,19 +58,25 @@ private:
     bool m_ok;
 };
 
-// The save dialog: checks that it asks to save with an overwrite question and offers the
-// filter, then answers with path (or cancels when path is empty).
+// The save dialog: checks that it asks to save, leaving the question about replacing a file to
+// the program (which knows the name it will write), and offers the filter, then answers with
+// path (or cancels when path is empty).
 class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog> {
 public:
-    ExpectSaveDialog(const wxString& wildcard, const wxString& path) : m_wildcard(wildcard), m_path(path) {}
+    // initialName: the name the dialog offers, as when it is shown again after the user would
+    // not replace a file.
+    ExpectSaveDialog(const wxString& wildcard, const wxString& path, const wxString& initialName = wxString())
+        : m_wildcard(wildcard), m_path(path), m_initialName(initialName)
+    {
+    }
 
 protected:
     int OnInvoked(wxFileDialog* dlg) const override
     {
         EXPECT_TRUE(dlg->HasFlag(wxFD_SAVE));
-        EXPECT_TRUE(dlg->HasFlag(wxFD_OVERWRITE_PROMPT));
+        EXPECT_FALSE(dlg->HasFlag(wxFD_OVERWRITE_PROMPT));
         EXPECT_EQ(dlg->GetWildcard(), m_wildcard);
-        EXPECT_EQ(dlg->GetFilename(), "") << "no initial name";
+        EXPECT_EQ(dlg->GetFilename(), m_initialName) << "the name offered";
         if (m_path.empty())
             return wxID_CANCEL;
         dlg->SetPath(m_path);
@@ -82,7 +88,7 @@ protected:
     wxString GetDefaultDescription() const override { return "save dialog"; }
 
 private:
-    wxString m_wildcard, m_path;
+    wxString m_wildcard, m_path, m_initialName;
 };
 
 // The closing question, answered with answer.

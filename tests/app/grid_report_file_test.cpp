@@ -22,7 +22,7 @@ TEST(GridReportFile, ANameTakenByALinkIsPassedOverAndTheLinkNotFollowed)
     const wxString path = WriteGridReport(wxString::FromUTF8(dir.File("")), "<TABLE BORDER=1>\r\n", error);
     EXPECT_EQ(path.utf8_string(), dir.File("HtmlReport(0).html"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.html")));
-    EXPECT_EQ(ReadBytes(dir.File("HtmlReport(0).html")), std::string("<\0T\0A\0B\0L\0E\0 \0B\0O\0R\0D\0E\0R\0=\0001\0>\0\r\0\n\0", 36));
+    EXPECT_EQ(ReadBytes(dir.File("HtmlReport(0).html")), std::string("\xFF\xFE<\0T\0A\0B\0L\0E\0 \0B\0O\0R\0D\0E\0R\0=\0001\0>\0\r\0\n\0", 38));
 }
 
 TEST(GridReportFile, AFolderThatTakesNoFileIsReported)

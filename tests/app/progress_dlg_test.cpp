@@ -390,9 +390,9 @@ TEST_F(ProgressDlgTest, SaveReportTakesTheFirstFreeNameAndWritesTheGridAsUtf16)
         EXPECT_EQ(saves.Entries().size(), 3u);
 
         const std::string bytes = ReadBytes(saves.File("HtmlReport.html"));
-        EXPECT_EQ(bytes, EncodeUtf16Le(dlg.Grid()->ExportToHtml())) << "no byte-order mark, the grid's HTML";
+        EXPECT_EQ(bytes, "\xFF\xFE" + EncodeUtf16Le(dlg.Grid()->ExportToHtml())) << "the mark, then the grid's HTML";
         const std::string text = ReadBytes(saves.File("HtmlReport(1).html"));
-        EXPECT_EQ(text.substr(0, 4), std::string("<\0T\0", 4));
+        EXPECT_EQ(text.substr(0, 6), std::string("\xFF\xFE<\0T\0", 6));
         dlg.Close();
     });
     EXPECT_EQ(opened.Targets(), (Texts{reportPath, saves.File("HtmlReport.html"), saves.File("HtmlReport(0).html"),

@@ -15,8 +15,7 @@
 namespace {
 
 const wxString kHtmlFilter = "Html Files (*.html)|*.html";
-const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
-                              "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
+const wxString kExcelFilter = "Excel Workbook (*.xlsx)|*.xlsx";
 
 class ReportDlgPeriodTest : public ReportDlgTest {
 protected:
@@ -147,7 +146,7 @@ TEST_F(ReportDlgPeriodTest, ManualModeWritesTheRangesInListOrderAndTheComboAsItS
     EXPECT_EQ(Strings(period.m_arrStartDates), (std::vector<std::string>{"2024-02-01", "2024-01-01"}));
     EXPECT_EQ(Strings(period.m_arrEndDates), (std::vector<std::string>{"2024-02-29", "2024-01-31"}));
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].path, book.utf8_string()) << "an Excel path goes on as chosen";
+    EXPECT_EQ(launches[0].path, (book + ".xlsx").utf8_string()) << "the workbook's ending is settled here";
     EXPECT_FALSE(launches[0].isHtml);
 
     // The dialog is as it was and can run the next report.
@@ -205,6 +204,45 @@ TEST_F(ReportDlgTest, HtmlPathThroughTheSaveDialog)
     wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(1), ExpectSaveDialog(kHtmlFilter, folder + "/Report"));
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].path, (folder + "/Report.html").utf8_string()) << "a dot in a folder name does not count";
+}
+
+// The question before a file is replaced names the file the report will write: the chosen name
+// with its ending. No shows the save dialog again; Yes goes on with that name.
+TEST_F(ReportDlgTest, ReplaceQuestionNamesTheFileThatWillBeWritten)
+{
+    TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.File(""));
+    WriteBytes(dir.File("Book1.xlsx"), "old");
+    WriteBytes(dir.File("Report.html"), "old");
+    const struct {
+        int format;
+        const wxString& filter;
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {0, kExcelFilter, "Book1", "Book1.xlsx"},
+        {0, kExcelFilter, "Book1.xls", "Book1.xlsx"},
+        {0, kExcelFilter, "Book1.xlsx", "Book1.xlsx"},
+        {1, kHtmlFilter, "Report", "Report.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        launches.clear();
+        const wxString question = wxString(c.written) + " already exists.\nDo you want to replace it?";
+        wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(c.format), ExpectSaveDialog(c.filter, folder + c.chosen),
+                      ExpectMessage(question, wxID_NO), ExpectSaveDialog(c.filter, "", c.written));
+        EXPECT_TRUE(launches.empty()) << "No, then Cancel: no report";
+        wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(c.format), ExpectSaveDialog(c.filter, folder + c.chosen),
+                      ExpectMessage(question, wxID_YES));
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0].path, (folder + c.written).utf8_string());
+    }
+
+    // A name that no file has yet goes on without a question.
+    launches.clear();
+    wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(0), ExpectSaveDialog(kExcelFilter, folder + "Book2"));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].path, (folder + "Book2.xlsx").utf8_string());
 }
 
 TEST_F(ReportDlgTest, ClosingAsksFirstAndOnlyYesEndsTheDialog)

@@ -90,6 +90,35 @@ TEST_F(ReportDlgTest, UntickingAStoreRemovesItsFoldersRows)
     EXPECT_EQ(Rows(), RowList(kAllFolders.begin(), kAllFolders.begin() + 6));
 }
 
+// The tree opens closed. The expanders open it, as a new user does, and change no tick; the box
+// of a folder opened so then carries its state down as ever.
+TEST_F(ReportDlgTest, ExpandersOpenTheTreeAndTickNothing)
+{
+    ShowAndPump(dlg.get());
+    const wxTreeItemId mailbox = Item("Mailbox\\");
+    const wxTreeItemId inbox = Item("Mailbox\\Inbox\\");
+    ASSERT_FALSE(tree->IsExpanded(mailbox)) << "the tree opens closed";
+    ClickExpander(tree, mailbox);
+    ASSERT_TRUE(PumpUntil([&] { return tree->IsExpanded(mailbox); }));
+    ClickExpander(tree, inbox);
+    ASSERT_TRUE(PumpUntil([&] { return tree->IsExpanded(inbox); }));
+    Pump(3);
+    for (const auto& item : ItemsBelow(tree->GetRootItem()))
+        EXPECT_TRUE(tree->GetCheck(item)) << tree->GetItemText(item);
+    EXPECT_EQ(Rows(), kAllFolders);
+
+    ClickCheckBox(tree, inbox);
+    const RowList inboxBranch = {"Mailbox\\Inbox\\", "Mailbox\\Inbox\\Projects\\", "Mailbox\\Inbox\\Projects\\2024\\"};
+    EXPECT_FALSE(tree->GetCheck(Item("Mailbox\\Inbox\\Projects\\2024\\"))) << "closed below, ticked off all the same";
+    EXPECT_EQ(Rows(), Without(kAllFolders, inboxBranch));
+
+    ClickExpander(tree, inbox);
+    EXPECT_TRUE(PumpUntil([&] { return !tree->IsExpanded(inbox); }));
+    Pump(3);
+    EXPECT_FALSE(tree->GetCheck(inbox)) << "closing ticks nothing either";
+    EXPECT_EQ(Rows(), Without(kAllFolders, inboxBranch));
+}
+
 TEST_F(ReportDlgTest, ClickOnTheTextChangesNoBoxButBringsTheListUpToDate)
 {
     ShowExpanded();

@@ -5,7 +5,10 @@
 #include <wx/datectrl.h>
 #include <wx/radiobut.h>
 
+#include <wx/combo.h>
+
 #include "app/date_range_dlg.h"
+#include "platform/ui/date_picker.h"
 #include "app/report_format_dlg.h"
 #include "app/stop_confirm_dlg.h"
 #include "res/resource.h"
@@ -87,6 +90,89 @@ TEST(DateRangeDlg, CancelLeavesTheValuesUnset)
     PressButton(dlg.FindWindow(ui::IDCANCEL));
     EXPECT_EQ(dlg.GetReturnCode(), ui::IDCANCEL);
     EXPECT_EQ(dlg.m_dtEnd, wxDateTime(30, wxDateTime::Dec, 1899));
+}
+
+// The drop-down calendar of a date picker, as the user drives it: the button beside the date
+// drops it down, a day is clicked in it.
+class DatePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dlg.Init();
+        picker = dynamic_cast<ui::DatePicker*>(dlg.FindWindow(IDC_START_DATE));
+        ASSERT_NE(picker, nullptr);
+        picker->SetValue(Date(2024, wxDateTime::Mar, 13));
+        ShowAndPump(&dlg);
+    }
+
+    void DropDown()
+    {
+        wxComboCtrl* combo = nullptr;
+        for (wxWindow* child : picker->GetChildren())
+            if ((combo = dynamic_cast<wxComboCtrl*>(child)))
+                break;
+        ASSERT_NE(combo, nullptr);
+        const wxSize size = combo->GetClientSize();
+        ClickAt(combo, wxPoint(size.x - combo->GetButtonSize().x / 2, size.y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return picker->IsCalendarShown(); })) << "the button drops the calendar down";
+        Pump(30); // mapped and drawn before it is clicked
+    }
+
+    // A point of the calendar, as fractions of its width and height.
+    void ClickCalendar(double x, double y)
+    {
+        wxWindow* calendar = picker->CalendarWindow();
+        const wxSize size = calendar->GetClientSize();
+        ClickAt(calendar, wxPoint(int(size.x * x), int(size.y * y)));
+    }
+
+    CDateRangeDlg dlg;
+    ui::DatePicker* picker = nullptr;
+};
+
+// A click on a day picks it and closes the calendar, also when that day was picked already;
+// the arrows turn the page and leave it open.
+TEST_F(DatePickerTest, ADayPickedClosesTheCalendarAPageTurnDoesNot)
+{
+    DropDown();
+    ClickCalendar(0.5, 0.7); // a day of the third week or so: in the month shown
+    ASSERT_TRUE(PumpUntil([&] { return !picker->IsCalendarShown(); })) << "closed by the day picked";
+    const wxDateTime picked = picker->GetValue();
+    EXPECT_NE(picked, Date(2024, wxDateTime::Mar, 13));
+    EXPECT_EQ(picked.GetMonth(), wxDateTime::Mar);
+    EXPECT_EQ(picked.GetYear(), 2024);
+
+    DropDown();
+    ClickCalendar(0.5, 0.7); // the day picked just now
+    EXPECT_TRUE(PumpUntil([&] { return !picker->IsCalendarShown(); })) << "closed by the same day again";
+    EXPECT_EQ(picker->GetValue(), picked);
+
+    DropDown();
+    ClickCalendar(0.03, 0.06); // the arrow at the top left: the month before
+    EXPECT_TRUE(PumpUntil([&] { return picker->GetValue().GetMonth() == wxDateTime::Feb; }));
+    Pump(20);
+    EXPECT_TRUE(picker->IsCalendarShown()) << "a page turn leaves the calendar open";
+    ClickCalendar(0.5, 0.6);
+    EXPECT_TRUE(PumpUntil([&] { return !picker->IsCalendarShown(); }));
+    EXPECT_EQ(picker->GetValue().GetMonth(), wxDateTime::Feb);
+
+    // The keyboard: Enter takes the day it is on.
+    DropDown();
+    picker->CalendarWindow()->SetFocus();
+    Pump(5);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return !picker->IsCalendarShown(); }));
+    EXPECT_EQ(dlg.GetReturnCode(), 0) << "the dialog itself stays open";
+}
+
+// The picker lets go of its calendar's signals however it ends: on its own here, with its dialog
+// in the other tests.
+TEST_F(DatePickerTest, DestroyedOnItsOwn)
+{
+    DropDown();
+    picker->Destroy();
+    Pump();
+    EXPECT_EQ(dlg.FindWindow(IDC_START_DATE), nullptr);
 }
 
 TEST(ReportFormatDlg, ShowsOkCancelAndTwoChoicesExcelFirst)

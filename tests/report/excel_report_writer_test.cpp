@@ -268,6 +268,24 @@ TEST(ExcelReportPath, SuffixFollowsTheVersionAndAnExtensionStaysInFront)
         EXPECT_EQ(ExcelReportPath(c.chosen, c.version), c.final) << c.chosen << " with " << c.version;
 }
 
+TEST(ExcelWorkbookPath, OneWorkbookEndingAndTheWriterKeepsIt)
+{
+    const struct {
+        const char* chosen;
+        const char* final;
+    } cases[] = {
+        {"/r/Book1", "/r/Book1.xlsx"},         {"/r/Book1.xlsx", "/r/Book1.xlsx"},
+        {"/r/Book1.XLSX", "/r/Book1.XLSX"},    {"/r/Book1.xls", "/r/Book1.xlsx"},
+        {"/r/Book1.XLS", "/r/Book1.xlsx"},     {"/r/name.xls.xlsx", "/r/name.xls.xlsx"},
+        {"/r.xls/Book1", "/r.xls/Book1.xlsx"}, {"/r/Book1.csv", "/r/Book1.csv.xlsx"},
+    };
+    for (const auto& c : cases) {
+        const wxString final = ExcelWorkbookPath(c.chosen);
+        EXPECT_EQ(final, c.final) << c.chosen;
+        EXPECT_EQ(ExcelReportPath(final, "16.0"), final) << "the writer writes the name settled before";
+    }
+}
+
 class ExcelReportWriterCallsTest : public ExcelReportWriterTest {
 protected:
     std::shared_ptr<FakeExcelState> state = std::make_shared<FakeExcelState>();

@@ -136,20 +136,45 @@ TEST_F(TaskListDlgTest, RemoveAsksAndDeletesOnlyOnYes)
     EXPECT_EQ(Rows(), std::vector<std::string>{"BETA|second"});
 }
 
-TEST_F(TaskListDlgTest, TwoFilesOfOneNameAreTwoRowsThatBothMeanTheFirstFile)
+// Two files of one name are two rows, and each row keeps to its own file: click, run, export and
+// remove never reach the other task.
+TEST_F(TaskListDlgTest, TwoFilesOfOneNameAreTwoRowsEachWithItsOwnFile)
 {
     WriteTask("a.QRVB", "Same", "first", "First\\Inbox\\");
     WriteTask("b.QRVB", "SAME", "second", "Second\\Inbox\\");
     Open();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"SAME|second", "SAME|first"}));
-    for (const long row : {0L, 1L}) {
-        ClickRow(row);
-        ASSERT_EQ(info.m_arrFolderPaths.size(), 1u) << row;
-        EXPECT_EQ(info.m_arrFolderPaths[0], "First\\Inbox\\") << row;
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"SAME|second", "SAME|first"}));
+    const struct {
+        long row;
+        const char* file;
+        const char* folder;
+    } rows[] = {{0, "b.QRVB", "Second\\Inbox\\"}, {1, "a.QRVB", "First\\Inbox\\"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        ClickRow(r.row);
+        ASSERT_EQ(info.m_arrFolderPaths.size(), 1u);
+        EXPECT_EQ(info.m_arrFolderPaths[0], r.folder);
+        EXPECT_TRUE(dlg->Details().GetValue().Contains(r.folder));
+
+        reports.clear();
+        wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile("/tmp/out/report"));
+        ASSERT_EQ(reports.size(), 1u);
+        CTaskInfo loaded;
+        loaded.LoadTaskFile(TaskPath(r.file));
+        EXPECT_EQ(reports[0].record, Describe(loaded)) << "the run reports on the row's own task";
+
+        TempDir target;
+        {
+            ChooseFolder choose(wxString::FromUTF8(target.File("")));
+            Press(IDC_EXPORT_TASK);
+        }
+        EXPECT_EQ(target.Entries(), std::vector<std::string>{r.file});
     }
-    ClickRow(0);
+
+    ClickRow(1); // the first task's row
     wxTEST_DIALOG(Press(IDC_REMOVE_TASK), ExpectMessage("Do you want to remove the selected task?", wxID_YES));
-    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"b.QRVB"});
+    EXPECT_EQ(TaskFiles(), std::vector<std::string>{"b.QRVB"}) << "the row's own file went";
+    EXPECT_EQ(Rows(), std::vector<std::string>{"SAME|second"});
 }
 
 TEST_F(TaskListDlgTest, ImportCopiesAValidFileUnderItsOwnName)
@@ -177,14 +202,46 @@ TEST_F(TaskListDlgTest, ImportCopiesAValidFileUnderItsOwnName)
     wxTEST_DIALOG(Press(IDC_IMPORT_TASK), ExpectFile(wxString::FromUTF8(sameName)));
     EXPECT_EQ(ReadBytes((taskFolder / "a.QRVB").string()).find(AsciiUtf16("other")), std::string::npos)
         << "a task file of that name is never replaced";
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "taskInfo.QRVB"})) << "the next free task file name";
+    EXPECT_EQ(ReadBytes((taskFolder / "taskInfo.QRVB").string()), ReadBytes(sameName));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OTHER|", "ALPHA|first"}));
 
     wxTEST_DIALOG(Choose(0, "&Import Task"), ExpectFile(wxString::FromUTF8(valid)));
-    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "valid.QRVB"}));
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"a.QRVB", "taskInfo.QRVB", "valid.QRVB"}));
     EXPECT_EQ(ReadBytes((taskFolder / "valid.QRVB").string()), ReadBytes(valid));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"ALPHA|imported", "ALPHA|first"})) << "a name already listed";
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ALPHA|imported", "OTHER|", "ALPHA|first"})) << "a name already listed";
 
     wxTEST_DIALOG(Press(IDC_IMPORT_TASK), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
-    EXPECT_EQ(TaskFiles().size(), 2u);
+    EXPECT_EQ(TaskFiles().size(), 3u);
+}
+
+// Saved tasks all carry one of a few file names: importing one that was saved elsewhere is the
+// usual case, and it gets the next free name of that form.
+TEST_F(TaskListDlgTest, ImportOfATakenTaskFileNameTakesTheNextFreeOne)
+{
+    WriteTask("taskInfo.QRVB", "here", "kept");
+    WriteTask("0taskInfo.QRVB", "here too", "kept");
+    TempDir outside;
+    const std::string saved = outside.File("taskInfo.QRVB");
+    WriteBytes(saved, AsciiUtf16("TASK_NAME from elsewhere\r\n"));
+    Open();
+    wxTEST_DIALOG(Press(IDC_IMPORT_TASK), ExpectFile(wxString::FromUTF8(saved)));
+    EXPECT_EQ(TaskFiles(), (std::vector<std::string>{"0taskInfo.QRVB", "1taskInfo.QRVB", "taskInfo.QRVB"}));
+    EXPECT_EQ(ReadBytes((taskFolder / "1taskInfo.QRVB").string()), ReadBytes(saved));
+    EXPECT_EQ(Rows().size(), 3u);
+}
+
+TEST_F(TaskListDlgTest, ImportThatCannotBeSavedSaysWhy)
+{
+    WriteTask("a.QRVB", "alpha", "first");
+    TempDir outside;
+    const std::string picked = outside.File("b.QRVB");
+    WriteBytes(picked, AsciiUtf16("TASK_NAME beta\r\n"));
+    Open();
+    fs::remove_all(taskFolder); // gone since the list was filled
+    wxTEST_DIALOG(Press(IDC_IMPORT_TASK), ExpectFile(wxString::FromUTF8(picked)),
+                  ExpectMessageWith({"could not be imported", U8(info.GetTaskFolder()), "No such file or directory"}));
+    EXPECT_FALSE(fs::exists(taskFolder));
 }
 
 TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
@@ -211,24 +268,6 @@ TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
     EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
 }
 
-TEST(TaskListDlg, RunPathGetsTheExcelSuffixUnlessItEndsWithIt)
-{
-    const struct {
-        const char* picked;
-        const char* used;
-    } cases[] = {
-        {"/home/u/report", "/home/u/report.xls"},
-        {"/home/u/report.XLS", "/home/u/report.XLS"},
-        {"/home/u/report.xls", "/home/u/report.xls"},
-        {"/home/u/report.xlsx", "/home/u/report.xlsx.xls"},
-        {"/home/u/my.data/report", "/home/u/my.data/report.xls"},
-        {".xls", ".xls.xls"},
-        {"", ".xls"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CTaskListDlg::AddExcelSuffix(c.picked), c.used) << c.picked;
-}
-
 TEST_F(TaskListDlgTest, RunLoadsTheSelectedTaskAndReportsOnItAsAWorkbook)
 {
     WriteTask("a.QRVB", "alpha", "first");
@@ -243,9 +282,9 @@ TEST_F(TaskListDlgTest, RunLoadsTheSelectedTaskAndReportsOnItAsAWorkbook)
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(info.m_strTaskName, "alpha");
 
-    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile("/tmp/out/report.xlsx"));
+    wxTEST_DIALOG(Press(IDC_RUN_TASK), ExpectFile("/tmp/out/report"));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].path, "/tmp/out/report.xlsx.xls");
+    EXPECT_EQ(reports[0].path, "/tmp/out/report.xlsx") << "one workbook ending, settled before the report";
     EXPECT_EQ(reports[0].taskName, "ALPHA");
     CTaskInfo loaded;
     loaded.LoadTaskFile(TaskPath("a.QRVB"));

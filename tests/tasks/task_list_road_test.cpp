@@ -167,8 +167,8 @@ TEST_F(TaskListRoadTest, TheWizardAddsATaskAndItsRunWritesTheWorkbookOfItsFolder
     EXPECT_EQ(rows[0][report_grid::UnreadCount], "2");
     EXPECT_EQ(rows[0][report_grid::Status], "Done");
 
-    // ".xls" from the task list's path rule, then the workbook suffix of the spreadsheet server.
-    const std::string written = picked + ".xls.xlsx";
+    // One workbook ending, settled by the save dialog; the spreadsheet server writes that name.
+    const std::string written = picked + ".xlsx";
     EXPECT_EQ(opened.Targets(), std::vector<std::string>{written});
     PEL_SKIP_WITHOUT_OPENPYXL();
     WorkbookDump book;

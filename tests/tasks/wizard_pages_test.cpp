@@ -119,8 +119,12 @@ TEST_F(NamePageTest, ApplyMakesOnlyTheShorterChecks)
         Type(namePage, IDC_TASK_NAME, c.name);
         Type(namePage, IDC_TASK_DESCRIPTION, c.description);
         if (c.refusal) {
+            // Applied from another tab: the refusal brings the name page to the front.
+            ASSERT_TRUE(sheet.SetActivePage(&summaryPage));
             wxTEST_DIALOG(Press(sheet, ui::ID_APPLY_NOW), ExpectMessage(c.refusal));
+            EXPECT_EQ(sheet.GetActivePage(), &namePage);
             ExpectNameStored(c, folder.task);
+            ASSERT_TRUE(sheet.SetActivePage(&summaryPage));
             wxTEST_DIALOG(Press(sheet, ui::IDOK), ExpectMessage(c.refusal));
             EXPECT_TRUE(sheet.IsShown()) << "OK refused too";
             EXPECT_EQ(sheet.GetActivePage(), &namePage);

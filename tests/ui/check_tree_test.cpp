@@ -75,6 +75,32 @@ TEST_F(CheckTreeTest, QuickSecondClickOnACheckBoxCountsAsAClick)
     EXPECT_FALSE(tree->GetCheck(sub)) << "a third click soon after toggles once more";
 }
 
+// The expander and a double click on the text open and close an item; no box changes.
+TEST_F(CheckTreeTest, ExpanderAndDoubleClickOpenAndCloseAndTickNothing)
+{
+    tree->Collapse(store);
+    Pump();
+    ASSERT_FALSE(tree->IsExpanded(store));
+    ClickExpander(tree, store);
+    EXPECT_TRUE(PumpUntil([&] { return tree->IsExpanded(store); }));
+    ClickExpander(tree, inbox);
+    EXPECT_TRUE(PumpUntil([&] { return !tree->IsExpanded(inbox); })) << "was open";
+    EXPECT_EQ(clicks.size(), 2u) << "the parent hears of every click";
+
+    wxRect text;
+    ASSERT_TRUE(tree->GetBoundingRect(inbox, text, true));
+    MoveMouseTo(tree, wxPoint(text.x + text.width / 2, text.y + text.height / 2));
+    wxUIActionSimulator sim;
+    for (const bool open : {true, false}) {
+        wxMilliSleep(800); // past the double-click time, so no click joins the one before
+        sim.MouseDblClick();
+        EXPECT_TRUE(PumpUntil([&] { return tree->IsExpanded(inbox) == open; })) << "open " << open;
+    }
+
+    for (auto item : {store, inbox, sub, sent})
+        EXPECT_TRUE(tree->GetCheck(item)) << tree->GetItemText(item);
+}
+
 TEST_F(CheckTreeTest, ClickOnTheTextNotifiesButChangesNoBox)
 {
     ClickItemText(tree, sent);

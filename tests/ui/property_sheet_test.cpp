@@ -253,13 +253,15 @@ TEST_F(SheetTest, TabbedApplyAsksEveryInitialisedPageAndStopsAtARefusal)
     a.apply = false;
     TakeLog();
     PressButton(apply);
-    EXPECT_EQ(TakeLog(), (Log{"Page C:kill", "Page A:apply"})) << "the pages after a refusal are not asked";
-    EXPECT_EQ(sheet.GetActivePage(), &c) << "no change of page";
+    EXPECT_EQ(TakeLog(), (Log{"Page C:kill", "Page A:apply", "Page A:active"}))
+        << "the pages after a refusal are not asked; the refusing page is brought to the front";
+    EXPECT_EQ(sheet.GetActivePage(), &a);
+    EXPECT_EQ(tabs->GetSelection(), 0) << "its tab is the one shown";
     EXPECT_TRUE(apply->IsEnabled());
 
     a.apply = true;
     PressButton(apply);
-    EXPECT_EQ(TakeLog(), (Log{"Page C:kill", "Page A:apply", "Page C:apply"})) << "page B was never shown";
+    EXPECT_EQ(TakeLog(), (Log{"Page A:kill", "Page A:apply", "Page C:apply"})) << "page B was never shown";
     EXPECT_FALSE(apply->IsEnabled()) << "applied";
     EXPECT_FALSE(c.IsModified());
     EXPECT_TRUE(sheet.IsShown()) << "Apply keeps the sheet open";

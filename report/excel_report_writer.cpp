@@ -2,9 +2,15 @@
 
 #include "excel_report.h"
 
+#include "platform/shell/shell.h"
+
 #include <wx/datetime.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kLastTitleColumn = 30;  // column AD
@@ -70,8 +76,7 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
 }
 
-// Answers whether the save after the sheet succeeded.
-bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
+void DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
 {
     excel.AddWorksheet();
     excel.SelectWorksheet(1);
@@ -107,7 +112,7 @@ bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
         Figure(excel, 4, row, t->GetCountText(), t->GetCount() != 0);
         Figure(excel, 5, row, t->GetTotalSizeText(), t->GetTotalSize() != 0);
     }
-    return excel.Save();
+    excel.Save();
 }
 } // namespace
 
@@ -138,6 +143,13 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
         return false;
     path = ExcelReportPath(path, version);
     const wxString fileName = path.AfterLast('/');
+    // The sheets are saved one by one into a draft beside the target; the target is written once,
+    // with the whole workbook, so a run that fails leaves an earlier report there as it was.
+    std::string draft;
+    const int fd = shell::CreateFileBeside(path.utf8_string(), draft);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     const FolderStatsList none;
     const FolderStatsList& folders = list ? *list : none;
 
@@ -151,18 +163,21 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
               {"S No", "Folder Name", "Total Item Count", "Total Item Size", "Item's Type", "Number of Read Item",
                "Number of Unread Item", "Total Attachment Count", "Embedded Attachment Count",
                "Shortcut Attachment Count", "Total Attachment Size"});
-    excel.SaveAs(path, true, kFormatOmitted);
+    excel.SaveAs(wxString::FromUTF8(draft), true, kFormatOmitted);
     excel.Save();
 
     int n = 0;
     for (const auto& folder : folders)
         SummaryRow(excel, ++n, *folder, fileName);
-    bool saved = excel.Save();
+    excel.Save();
 
     int i = 0;
     for (const auto& folder : folders)
-        saved = DetailSheet(excel, ++i, *folder);
+        DetailSheet(excel, ++i, *folder);
 
+    // What the draft's saves missed, the target's save writes: only it counts.
+    const bool complete = excel.SaveAs(path, true, kFormatOmitted);
+    std::remove(draft.c_str());
     excel.SelectWorksheet(excel.GetWorksheetCount());
-    return saved;
+    return complete;
 }

@@ -58,6 +58,11 @@ private:
     bool m_ok;
 };
 
+// The save dialog's filters for the two formats.
+inline const wxString kHtmlFilter = "Html Files (*.html)|*.html";
+inline const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
+                                     "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
+
 // The save dialog: checks that it asks to save with an overwrite question and offers the
 // filter, then answers with path (or cancels when path is empty).
 class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog> {

@@ -12,6 +12,7 @@
 #include "platform/ui/report_grid.h"
 #include "report/utf16_text.h"
 #include "res/resource.h"
+#include "tests/rdo/scoped_env.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/gui_actions.h"
 #include "tests/support/memory_backend.h"
@@ -236,6 +237,25 @@ TEST_F(ProgressDlgTest, AWorkbookReportIsSavedAndOpened)
     EXPECT_TRUE(std::filesystem::exists(book));
     EXPECT_EQ(opened.Targets(), std::vector<std::string>{book});
     RevokeAutomationClass(L"Excel.Application");
+}
+
+// When the desktop has no program that opens the finished report, the dialog says where it was
+// saved; the report itself is complete.
+TEST_F(ProgressDlgTest, WhenNoProgramOpensTheReportTheDialogSaysWhereItIs)
+{
+    shell::SetOpenRecorder({});
+    TempDir noPrograms;
+    ScopedEnv path("PATH", noPrograms.File("").c_str());
+    Select({"Beta\\Inbox\\"});
+    CProgressDlg dlg(nullptr, app);
+    Run(dlg, [&] {
+        wxTEST_DIALOG(EXPECT_TRUE(WaitForEnd(dlg)),
+                      ExpectMessage(wxString::FromUTF8("The report was saved as " + reportPath +
+                                                       ", but no program could open it.")));
+        EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
+        dlg.Close();
+    });
+    EXPECT_TRUE(std::filesystem::exists(reportPath));
 }
 
 TEST_F(ProgressDlgTest, StopAnsweredYesEndsTheFolderEarlyAndWritesNothing)

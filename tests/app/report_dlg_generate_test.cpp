@@ -14,9 +14,6 @@
 
 namespace {
 
-const wxString kHtmlFilter = "Html Files (*.html)|*.html";
-const wxString kExcelFilter = "Chart Files (*.xlc)|*.xlc|Worksheet Files (*.xls)|*.xls|Data Files "
-                              "(*.xlc;*.xls)|*.xlc; *.xls|All Files (*.*)|*.*";
 
 class ReportDlgPeriodTest : public ReportDlgTest {
 protected:

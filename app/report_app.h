@@ -96,8 +96,7 @@ public:
     std::atomic<std::int32_t> m_bStop{0};
 
 private:
-    // opened: whether the desktop took the finished report (true where no one asks it).
-    bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records, bool& opened);
+    bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
 
     StoreFileTest m_isStoreFile;
 };

@@ -1,10 +1,13 @@
 // The report job: from the settings record to the report file, on the report's worker thread.
 #include "app/report_app.h"
 
+#include "platform/shell/shell.h"
 #include "store/outlook_store.h"
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,7 +110,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 {
     FolderStatsList records;
     bool written = false;
-    bool opened = true;
+    std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
     try {
         CurrentReader reader;
@@ -182,8 +185,11 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         }
         if (!m_bStop) {
             refusal = ReportTargetProblem(path, bHtml);
-            if (refusal.empty())
-                written = WriteReport(path, bHtml, records, opened);
+            if (refusal.empty()) {
+                shell::TakeUnopenedFiles();
+                written = WriteReport(path, bHtml, records);
+                unopened = shell::TakeUnopenedFiles();
+            }
         }
     } catch (const std::exception&) {
         // Out of memory for a row or a record: the report is abandoned, never the process.
@@ -200,15 +206,14 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             dialog->SetCaption(kCompleted);
         dialog->EnableClose(true);
         dialog->EnableStop(true);
-        if (written && !opened)
-            dialog->ReportNotOpened(path);
+        for (const std::string& file : unopened)
+            dialog->ReportNotOpened(wxString::FromUTF8(file));
     }
 }
 
-bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records, bool& opened)
+bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records)
 {
-    opened = true;
-    return bHtml ? WriteHtmlReport(path, &records, &opened) : WriteExcelReport(path, &records);
+    return bHtml ? WriteHtmlReport(path, &records) : WriteExcelReport(path, &records);
 }
 
 void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record)

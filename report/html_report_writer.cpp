@@ -128,10 +128,8 @@ void CHtmlReportWriter::AppendHtmlCell(wxString& row, const wxString& text)
     row += "<TD>" + EscapeHtml(text) + "</TD>\n";
 }
 
-bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list, bool* opened) const
+bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list) const
 {
-    if (opened)
-        *opened = false;
     const std::string target = path.utf8_string();
     std::string temp;
     const int fd = shell::CreateFileBeside(target, temp);
@@ -159,8 +157,6 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
         std::remove(temp.c_str());
         return false;
     }
-    const bool shown = shell::OpenFileWithDesktop(target);
-    if (opened)
-        *opened = shown;
+    shell::OpenFileWithDesktop(target);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,7 @@ namespace shell {
 namespace {
 std::mutex g_lock;
 OpenRecorder g_recorder;
+thread_local std::vector<std::string> g_unopened;
 
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
@@ -83,7 +85,8 @@ bool OpenWithDesktop(const std::string& target)
     return pid >= 0;
 }
 
-bool OpenFileWithDesktop(const std::string& path)
+namespace {
+bool OpenAndWait(const std::string& path)
 {
     const pid_t pid = Launch(path);
     if (pid <= 0)
@@ -103,6 +106,20 @@ bool OpenFileWithDesktop(const std::string& path)
     }
     ReapLater(pid);
     return true;
+}
+} // namespace
+
+bool OpenFileWithDesktop(const std::string& path)
+{
+    const bool opened = OpenAndWait(path);
+    if (!opened)
+        g_unopened.push_back(path);
+    return opened;
+}
+
+std::vector<std::string> TakeUnopenedFiles()
+{
+    return std::exchange(g_unopened, {});
 }
 
 int CreateFileBeside(const std::string& target, std::string& tempPath)

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -14,6 +15,10 @@ bool OpenWithDesktop(const std::string& target);
 // with no program for the file (or no opener at all) gives false. An opener still running after
 // that counts as having opened it.
 bool OpenFileWithDesktop(const std::string& path);
+// The files OpenFileWithDesktop could not open on the calling thread since the last call, which
+// empties the list: whoever runs a writer learns of a report that no program took, whichever
+// layer asked the desktop for it.
+std::vector<std::string> TakeUnopenedFiles();
 
 bool PathExists(const std::string& path);
 

@@ -240,22 +240,37 @@ TEST_F(ProgressDlgTest, AWorkbookReportIsSavedAndOpened)
 }
 
 // When the desktop has no program that opens the finished report, the dialog says where it was
-// saved; the report itself is complete.
+// saved, for either format; the report itself is complete.
 TEST_F(ProgressDlgTest, WhenNoProgramOpensTheReportTheDialogSaysWhereItIs)
 {
+    RegisterSpreadsheetServer();
     shell::SetOpenRecorder({});
     TempDir noPrograms;
     ScopedEnv path("PATH", noPrograms.File("").c_str());
     Select({"Beta\\Inbox\\"});
-    CProgressDlg dlg(nullptr, app);
-    Run(dlg, [&] {
-        wxTEST_DIALOG(EXPECT_TRUE(WaitForEnd(dlg)),
-                      ExpectMessage(wxString::FromUTF8("The report was saved as " + reportPath +
-                                                       ", but no program could open it.")));
-        EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
-        dlg.Close();
-    });
-    EXPECT_TRUE(std::filesystem::exists(reportPath));
+    const struct {
+        bool html;
+        std::string chosen;
+        std::string saved;
+    } cases[] = {{true, dir.File("report.html"), dir.File("report.html")},
+                 {false, dir.File("book"), dir.File("book.xlsx")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        reportPath = c.chosen;
+        CProgressDlg dlg(nullptr, app);
+        Run(
+            dlg,
+            [&] {
+                wxTEST_DIALOG(EXPECT_TRUE(WaitForEnd(dlg)),
+                              ExpectMessage(wxString::FromUTF8("The report was saved as " + c.saved +
+                                                               ", but no program could open it.")));
+                EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
+                dlg.Close();
+            },
+            c.html);
+        EXPECT_TRUE(std::filesystem::exists(c.saved));
+    }
+    RevokeAutomationClass(L"Excel.Application");
 }
 
 TEST_F(ProgressDlgTest, StopAnsweredYesEndsTheFolderEarlyAndWritesNothing)

@@ -289,8 +289,9 @@ TEST(HtmlReportOpening, TheCallerLearnsWhetherTheDesktopOpenedTheReport)
     ScopedEnv path("PATH", dir.File("").c_str()); // no opener at all
     CHtmlReportWriter writer;
     const FolderStatsList empty;
-    bool opened = true;
-    ASSERT_TRUE(writer.WriteHtmlReport(dir.File("report.html"), &empty, &opened));
-    EXPECT_FALSE(opened);
+    shell::TakeUnopenedFiles();
+    ASSERT_TRUE(writer.WriteHtmlReport(dir.File("report.html"), &empty));
+    EXPECT_EQ(shell::TakeUnopenedFiles(), std::vector<std::string>{dir.File("report.html")});
+    EXPECT_TRUE(shell::TakeUnopenedFiles().empty()) << "taken once";
     EXPECT_GT(ReadBytes(dir.File("report.html")).size(), 2u);
 }

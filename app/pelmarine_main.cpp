@@ -14,6 +14,7 @@ public:
     {
         rdo::RegisterStoreServer();
         RegisterSpreadsheetServer();
+        GetReportApp().SetStoreFileTest(rdo::IsStoreOfProfile);
         return true;
     }
 

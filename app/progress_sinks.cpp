@@ -1,5 +1,6 @@
 #include "app/progress_sinks.h"
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/report_grid.h"
 
 #include <wx/button.h>
@@ -83,4 +84,11 @@ void CReportDialogOnUiThread::EnableClose(bool enable)
 void CReportDialogOnUiThread::EnableStop(bool enable)
 {
     m_channel.Send([&] { m_stop->Enable(enable); });
+}
+
+void CReportDialogOnUiThread::ReportNotOpened(const wxString& path)
+{
+    m_channel.Post([dialog = m_dialog, path = wxString(path.wc_str())] {
+        ui::MessageBox("The report was saved as " + path + ", but no program could open it.", wxOK, dialog);
+    });
 }

@@ -112,6 +112,8 @@ public:
     void SetCaption(const wxString& caption) override;
     void EnableClose(bool enable) override;
     void EnableStop(bool enable) override;
+    // Says where the report was saved, in a message box over the dialog; the job goes on.
+    void ReportNotOpened(const wxString& path) override;
 
 private:
     ui::UiChannel& m_channel;

@@ -37,20 +37,49 @@ bool IsStopRequested(void* context, int)
 }
 
 bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
-                               wxArrayString* entryIds, std::vector<TreeItemHandle>* items)
+                               wxArrayString* entryIds, std::vector<TreeItemHandle>* items,
+                               StoreTreeProblems* problems)
 {
     bool filled = false;
+    wxArrayString leftOut;
     {
         auto reader = std::make_unique<COutlookStore>();
         if (!reader->Logon()) {
-            ui::AppMessageBox("Please make sure outlook is installed and configured properly", wxOK);
+            const wxString reason = reader->GetFailureReason();
+            if (problems) {
+                problems->logonFailure = reason.empty() ? wxString("the logon failed") : reason;
+                return false;
+            }
+            ui::AppMessageBox("Please make sure outlook is installed and configured properly" +
+                                  (reason.empty() ? wxString() : "\n" + reason),
+                              wxOK);
             return false;
         }
         filled = reader->FillStoreTree(tree, storeNames, storeIds, entryIds, items);
+        leftOut = reader->GetLeftOutStores();
     } // the reader logs its session off here
-    std::lock_guard guard(g_currentSessionLock);
-    g_pCurrentSession = nullptr;
+    {
+        std::lock_guard guard(g_currentSessionLock);
+        g_pCurrentSession = nullptr;
+    }
+    if (problems)
+        problems->leftOutStores = leftOut;
+    else if (!leftOut.empty())
+        ui::AppMessageBox("These stores of the profile are left out:\n" + wxJoin(leftOut, '\n', '\0'), wxOK);
     return filled;
+}
+
+wxString CReportApp::ReportTargetProblem(const wxString& path, bool bHtml) const
+{
+    if (!m_isStoreFile)
+        return wxString();
+    // The workbook writer settles the extension by the spreadsheet's version: either may be given.
+    const wxString candidates[] = {path, bHtml ? path : ExcelReportPath(path, "16.0"),
+                                   bHtml ? path : ExcelReportPath(path, "11.0")};
+    for (const wxString& candidate : candidates)
+        if (m_isStoreFile(candidate))
+            return "'" + candidate + "' is a store of the profile";
+    return wxString();
 }
 
 void CReportApp::SetStop(bool stop)

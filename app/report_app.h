@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -50,8 +51,24 @@ public:
     // Lists every store with its folder tree into tree and the lists (see
     // COutlookStore::FillStoreTree), through a short-lived reader of its own. When the logon
     // fails the user is told and everything stays as it was.
+    // Stores of the profile that the tree leaves out are named, with their reasons, in one
+    // message after the fill; a failed logon's message has the reason on a line of its own. With
+    // problems given, nothing is shown: the reason and the left-out stores go there instead.
+    struct StoreTreeProblems {
+        wxString logonFailure; // set when the logon failed ("" when the server gave no reason)
+        wxArrayString leftOutStores;
+    };
     bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
-                       wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+                       wxArrayString* entryIds, std::vector<TreeItemHandle>* items,
+                       StoreTreeProblems* problems = nullptr);
+
+    // Whether a file is one of the stores the logon opens. The program and the runner install the
+    // store server's answer; without one no file counts as a store.
+    using StoreFileTest = std::function<bool(const wxString& path)>;
+    void SetStoreFileTest(StoreFileTest test) { m_isStoreFile = std::move(test); }
+    // Why no report may be written at path ("" when it may): the path, or a name the workbook
+    // writer may give it, is a store of the profile.
+    wxString ReportTargetProblem(const wxString& path, bool bHtml) const;
 
     // Start-up: runs the main report dialog modally as the program's one window and returns
     // false once it has closed, so that the process ends. Defined with the windows
@@ -80,6 +97,8 @@ public:
 
 private:
     bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
+
+    StoreFileTest m_isStoreFile;
 };
 
 // The one application object of the process, made on first use.

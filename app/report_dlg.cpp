@@ -126,6 +126,10 @@ void CReportDlg::OnOK()
     bool isHtml = false;
     if (!AskReportTarget(&path, &isHtml))
         return;
+    if (const wxString refusal = m_app.ReportTargetProblem(path, isHtml); !refusal.empty()) {
+        ui::MessageBox("The report is not saved there: " + refusal + ".", wxOK, this);
+        return;
+    }
     m_runProgress(this, path, isHtml);
 }
 

@@ -1,10 +1,13 @@
 // The report job: from the settings record to the report file, on the report's worker thread.
 #include "app/report_app.h"
 
+#include "platform/shell/shell.h"
 #include "store/outlook_store.h"
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,7 @@ const wxString kSkippedLogon = "Skipped: logon failed";
 const wxString kSkippedStore = "Skipped: store could not be opened";
 const wxString kSkippedNoFolder = "Skipped: no folder in path";
 const wxString kSkippedFolderNotFound = "Skipped: folder not found";
+const wxString kSkipped = "Skipped: ";
 
 const wxString kGeneratingReport = "Generating report...";
 const wxString kCompleted = "Process completed successfully";
@@ -81,6 +85,18 @@ private:
     wxString m_storeId;
 };
 
+// Why a folder that was found cannot be counted: its name, the first thing a damaged folder
+// fails to give, cannot be read. "" when it can.
+wxString UnreadableReason(CRdoFolder& folder)
+{
+    try {
+        folder.GetName();
+    } catch (const CException& e) {
+        return DescribeFailure(e);
+    }
+    return wxString();
+}
+
 // Element i of one of the parallel arrays; a shorter array (a hand-edited task file) gives "".
 wxString At(const wxArrayString& list, size_t i)
 {
@@ -94,6 +110,8 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 {
     FolderStatsList records;
     bool written = false;
+    std::vector<std::string> unopened; // reports the desktop had no program for
+    wxString refusal; // why the report was not written over the file at path
     try {
         CurrentReader reader;
         const CTimePeriod& period = m_taskInfo.m_timePeriod;
@@ -114,8 +132,9 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             if (!reader.HasOpened(storePart, storeId)) {
                 COutlookStore* store = reader.Replace(progressBar, statusWnd);
                 if (!store->Logon()) {
+                    const wxString reason = store->GetFailureReason();
                     reader.Close();
-                    grid->SetItemText(row, Status, kSkippedLogon);
+                    grid->SetItemText(row, Status, reason.empty() ? kSkippedLogon : kSkippedLogon + ": " + reason);
                     continue;
                 }
                 grid->SetItemText(row, Status, kOpeningStore);
@@ -138,7 +157,11 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 store->SetDateFilter(period.m_bUsePredefined != 0, period.m_nPeriod, &period.m_arrEndDates,
                                      &period.m_arrStartDates);
                 CRdoFolder folder;
-                if (store->GetFolder(folderPart, &folder, wxString(), entryId)) {
+                const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
+                const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
+                if (!unreadable.empty()) {
+                    grid->SetItemText(row, Status, kSkipped + unreadable);
+                } else if (found) {
                     auto record = std::make_unique<CFolderStats>();
                     record->SetFolderName(displayPath);
                     store->CollectFolderStatistics(folder, record.get());
@@ -160,8 +183,14 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             dialog->EnableClose(false);
             dialog->EnableStop(false);
         }
-        if (!m_bStop)
-            written = WriteReport(path, bHtml, records);
+        if (!m_bStop) {
+            refusal = ReportTargetProblem(path, bHtml);
+            if (refusal.empty()) {
+                shell::TakeUnopenedFiles();
+                written = WriteReport(path, bHtml, records);
+                unopened = shell::TakeUnopenedFiles();
+            }
+        }
     } catch (const std::exception&) {
         // Out of memory for a row or a record: the report is abandoned, never the process.
         written = false;
@@ -171,10 +200,14 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     if (dialog) {
         if (m_bStop)
             dialog->SetCaption(kAborted);
+        else if (!written)
+            dialog->SetCaption(kNotWritten + path + (refusal.empty() ? wxString() : " (" + refusal + ")"));
         else
-            dialog->SetCaption(written ? kCompleted : kNotWritten + path);
+            dialog->SetCaption(kCompleted);
         dialog->EnableClose(true);
         dialog->EnableStop(true);
+        for (const std::string& file : unopened)
+            dialog->ReportNotOpened(wxString::FromUTF8(file));
     }
 }
 

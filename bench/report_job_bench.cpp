@@ -58,6 +58,7 @@ public:
     void SetCaption(const wxString& text) override { caption = text; }
     void EnableClose(bool) override {}
     void EnableStop(bool) override {}
+    void ReportNotOpened(const wxString&) override {}
     void SetPosition(int) override { ++positions; }
     void SetText(const wxString&) override { ++texts; }
 

@@ -2,9 +2,15 @@
 
 #include "excel_report.h"
 
+#include "platform/shell/shell.h"
+
 #include <wx/datetime.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kLastTitleColumn = 30;  // column AD
@@ -70,8 +76,8 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
 }
 
-// Fills the worksheet just added; answers whether the save after it succeeded.
-bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
+// Fills the worksheet just added.
+void DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
 {
     excel.SelectWorksheet(1);
     excel.SetSheetName(DetailSheetName(i));
@@ -106,7 +112,7 @@ bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
         Figure(excel, 4, row, t->GetCountText(), t->GetCount() != 0);
         Figure(excel, 5, row, t->GetTotalSizeText(), t->GetTotalSize() != 0);
     }
-    return excel.Save();
+    excel.Save();
 }
 } // namespace
 
@@ -158,6 +164,13 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
         return false;
     path = ExcelReportPath(path, version);
     const wxString fileName = path.AfterLast('/');
+    // The sheets are saved one by one into a draft beside the target; the target is written once,
+    // with the whole workbook, so a run that fails leaves an earlier report there as it was.
+    std::string draft;
+    const int fd = shell::CreateFileBeside(path.utf8_string(), draft);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     const FolderStatsList none;
     const FolderStatsList& folders = list ? *list : none;
 
@@ -171,24 +184,28 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
               {"S No", "Folder Name", "Total Item Count", "Total Item Size", "Item's Type", "Number of Read Item",
                "Number of Unread Item", "Total Attachment Count", "Embedded Attachment Count",
                "Shortcut Attachment Count", "Total Attachment Size"});
-    excel.SaveAs(path, true, kFormatOmitted);
+    excel.SaveAs(wxString::FromUTF8(draft), true, kFormatOmitted);
     excel.Save();
 
     int n = 0;
     for (const auto& folder : folders)
         SummaryRow(excel, ++n, *folder, fileName);
-    bool saved = excel.Save();
+    excel.Save();
 
     int i = 0;
     for (const auto& folder : folders) {
-        // Without its own sheet the folder would be written over the last one: the report fails.
+        // Without its own sheet the folder would be written over the last one: the report fails
+        // and a file already at the path stays as it was.
         if (excel.AddWorksheet() <= 0) {
-            saved = false;
-            break;
+            std::remove(draft.c_str());
+            return false;
         }
-        saved = DetailSheet(excel, ++i, *folder);
+        DetailSheet(excel, ++i, *folder);
     }
 
+    // What the draft's saves missed, the target's save writes: only it counts.
+    const bool complete = excel.SaveAs(path, true, kFormatOmitted);
+    std::remove(draft.c_str());
     excel.SelectWorksheet(excel.GetWorksheetCount());
-    return saved;
+    return complete;
 }

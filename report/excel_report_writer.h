@@ -22,7 +22,9 @@ public:
     virtual ~CExcelReportWriter() = default;
 
     // Drives the spreadsheet application through the whole workbook and leaves it open there.
-    // list may be null (no folders). True only when every folder got its own sheet and the workbook
-    // was saved with the last one.
+    // list may be null (no folders). The sheets are saved into a draft beside the final path, and
+    // the whole workbook is then saved under that path in one go. True only when every folder got
+    // its own sheet and that last save succeeded; otherwise a file already at the path is left as
+    // it was.
     bool WriteExcelReport(wxString path, const FolderStatsList* list);
 };

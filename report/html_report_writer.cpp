@@ -121,17 +121,6 @@ void WriteFolderSection(PieceWriter& write, const CFolderStats& folder, int n)
     });
 }
 
-// A new, private file beside path to write into; empty when none can be made there.
-std::string MakeTempBeside(const std::string& path)
-{
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return name;
-}
-
 } // namespace
 
 void CHtmlReportWriter::AppendHtmlCell(wxString& row, const wxString& text)
@@ -142,9 +131,11 @@ void CHtmlReportWriter::AppendHtmlCell(wxString& row, const wxString& text)
 bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list) const
 {
     const std::string target = path.utf8_string();
-    const std::string temp = MakeTempBeside(target);
-    if (temp.empty())
+    std::string temp;
+    const int fd = shell::CreateFileBeside(target, temp);
+    if (fd < 0)
         return false;
+    ::close(fd);
 
     CUnicodeStdioFile file;
     bool ok = file.Open(wxString::FromUTF8(temp), CUnicodeStdioFile::modeCreate | CUnicodeStdioFile::modeWrite |
@@ -166,6 +157,6 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
         std::remove(temp.c_str());
         return false;
     }
-    shell::OpenWithDesktop(target);
+    shell::OpenFileWithDesktop(target);
     return true;
 }

@@ -19,6 +19,8 @@ public:
     // Writes the report to path (a null list counts as empty) and opens it with the desktop.
     // True only when the whole file was written. The file is written beside path and put in its
     // place at the end, so a failure leaves an earlier file of that name as it was and opens nothing.
+    // The file gets the mode of new files. A report no program opens is left in
+    // shell::TakeUnopenedFiles.
     bool WriteHtmlReport(const wxString& path, const FolderStatsList* list) const;
 
     // Appends text as one table cell, with "&", "<" and ">" escaped.

@@ -1,5 +1,15 @@
 #include "outlook_store.h"
 
+const wxString kUnreadableFolderText = "(folder name cannot be read)";
+const wxString kUnreadableEntryIdPrefix = "unreadable:";
+
+wxString DescribeFailure(const CException& e)
+{
+    if (const auto* own = dynamic_cast<const COleDispatchException*>(&e); own && !own->m_strDescription.empty())
+        return own->m_strDescription;
+    return wxString::FromUTF8(e.what());
+}
+
 COutlookStore::COutlookStore() : COutlookStore(nullptr, nullptr) {}
 
 COutlookStore::COutlookStore(IProgressSink* progressBar, IStatusSink* statusWnd)
@@ -22,10 +32,12 @@ COutlookStore::~COutlookStore()
 
 bool COutlookStore::Logon()
 {
+    m_strFailure.clear();
     try {
         if (!m_session.CreateDispatch(L"Redemption.RDOSession"))
             return false;
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        m_strFailure = DescribeFailure(e);
         return false;
     }
     if (!m_session.m_lpDispatch)
@@ -33,15 +45,28 @@ bool COutlookStore::Logon()
     try {
         m_session.LogonSession(DispArg(wxString()).Get(), DispArg(0).Get(), DispArg(0).Get(), DispArg(1).Get(),
                                DispArg(0).Get(), DispArg(0).Get());
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        m_strFailure = DescribeFailure(e);
         return false;
     }
     return true;
 }
 
+void COutlookStore::LeaveOutStore(long position, const wxString& name, const wxString& reason)
+{
+    // The session's reasons name the file; a store that opened is named by its display name.
+    if (!name.empty())
+        m_leftOutStores.Add(name + ": " + reason);
+    else if (!reason.empty())
+        m_leftOutStores.Add(reason);
+    else
+        m_leftOutStores.Add(wxString::Format("store %ld of the profile cannot be opened", position));
+}
+
 bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                                   wxArrayString* entryIds, std::vector<TreeItemHandle>* items)
 {
+    m_leftOutStores.clear();
     CRdoStores stores;
     long count = 0;
     try {
@@ -58,12 +83,15 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
         CRdoFolder root;
         try {
             m_store.AttachDispatch(stores.GetStoreAt(DispArg(i).Get()));
-            if (!m_store.m_lpDispatch)
+            if (!m_store.m_lpDispatch) {
+                LeaveOutStore(i, wxString(), wxString());
                 continue;
+            }
             name = m_store.GetDisplayName();
             root.AttachDispatch(m_store.GetRootFolder());
-        } catch (const CException&) {
+        } catch (const CException& e) {
             m_store.ReleaseDispatch();
+            LeaveOutStore(i, name, DescribeFailure(e));
             continue;
         }
         if (root.m_lpDispatch) {
@@ -75,13 +103,15 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
             } catch (const CException&) {
                 // The store's listing ends here; what it inserted stays, its lists in step.
             }
+        } else {
+            LeaveOutStore(i, name, "the store has no folders");
         }
         m_store.ReleaseDispatch();
     }
     return true;
 }
 
-// A failure to read a folder's IDs leaves this call: it ends the store's listing.
+// A failure to read a folder's store ID leaves this call: it ends the store's listing.
 void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree,
                                     wxArrayString* storeIds, wxArrayString* entryIds,
                                     std::vector<TreeItemHandle>* items)
@@ -102,27 +132,38 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem
         return;
     }
     while (current.m_lpDispatch) {
-        wxString name, messageClass;
-        bool readable = true;
+        // A folder that cannot be read keeps its place: a placeholder where its name fails, the
+        // mail image where its class does, and list entries, so that its report row can say
+        // what went wrong.
+        wxString name;
+        wxString nameFailure;
         try {
             name = current.GetName();
+        } catch (const CException& e) {
+            name = kUnreadableFolderText;
+            nameFailure = DescribeFailure(e);
+        }
+        wxString messageClass;
+        try {
             messageClass = current.GetDefaultItemClass();
         } catch (const CException&) {
-            readable = false;
         }
-        // The subfolders of a folder that cannot be read go under its parent's item, so that
-        // every top-level item stays a store.
-        TreeItemHandle branchItem = parentItem;
-        if (readable) {
-            const int image = FolderImageIndex(FolderClassFromMessageClass(messageClass));
-            branchItem = tree->InsertItem(name, image, parentItem);
-            const wxString entryId = current.GetEntryID();
-            const wxString storeId = current.GetStoreID();
-            storeIds->Add(storeId);
-            entryIds->Add(entryId);
-            items->push_back(branchItem);
-            tree->SetCheck(branchItem, true);
+        const int image = FolderImageIndex(FolderClassFromMessageClass(messageClass));
+        const TreeItemHandle branchItem = tree->InsertItem(name, image, parentItem);
+        wxString entryId;
+        try {
+            entryId = current.GetEntryID();
+        } catch (const CException& e) {
+            // Without an entry ID a folder with a name is looked up by its path; one without
+            // either cannot be found again, and its row gives the reason instead.
+            if (!nameFailure.empty())
+                entryId = kUnreadableEntryIdPrefix + DescribeFailure(e);
         }
+        const wxString storeId = current.GetStoreID();
+        storeIds->Add(storeId);
+        entryIds->Add(entryId);
+        items->push_back(branchItem);
+        tree->SetCheck(branchItem, true);
         AddFolderBranch(current, branchItem, tree, storeIds, entryIds, items);
 
         try {

@@ -36,6 +36,17 @@ extern const wxString SenderEmail;        // PR_SENDER_EMAIL_ADDRESS_W
 extern const wxString TransportHeaders;   // PR_TRANSPORT_MESSAGE_HEADERS, 8-bit
 } // namespace dasl
 
+// What a failed call on a store object says went wrong: the object's own description when it
+// gave one.
+wxString DescribeFailure(const CException& e);
+
+// The tree's text for a folder whose name cannot be read.
+extern const wxString kUnreadableFolderText;
+// The entry ID the tree fill records for a folder whose name and entry ID both cannot be read:
+// this prefix and the reason. Its report row is skipped with that reason; no store has such an
+// entry ID.
+extern const wxString kUnreadableEntryIdPrefix;
+
 // The address of the From header in a block of transport headers: the header must start a line,
 // its continuation lines belong to it, and the address is the one in angle brackets or the bare
 // one; lower-cased. "" when there is no such header or no address in it.
@@ -56,14 +67,22 @@ public:
     COutlookStore& operator=(const COutlookStore&) = delete;
 
     // Creates the session by its ProgID and logs it on; true when stores can now be listed and
-    // opened.
+    // opened. On false, GetFailureReason says why.
     bool Logon();
+    // Why the last Logon or GetFolder failed, when the server said; "" otherwise.
+    const wxString& GetFailureReason() const { return m_strFailure; }
 
     // Inserts every store (a top-level item, no image) and its folder tree below it, all checked,
     // and appends to the lists: one name per store; one store ID, entry ID and item handle per
     // folder item, in insertion order. False only when the stores cannot be listed at all.
+    // A store that cannot be listed is left out with a line in GetLeftOutStores; a folder that
+    // cannot be read keeps an item (kUnreadableFolderText when its name is what fails) with its
+    // list entries, and its readable subfolders go below it.
     bool FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+    // One line per store the last tree fill left out: the store (its file, its profile line or
+    // its name) and the reason.
+    const wxArrayString& GetLeftOutStores() const { return m_leftOutStores; }
 
     // The folder class ("IPF.") of a message class ("IPM."), by whole, case-blind comparison.
     static wxString FolderClassFromMessageClass(const wxString& messageClass);
@@ -73,7 +92,9 @@ public:
     // Opens the store with that store ID into m_store; false when there is none.
     bool OpenStore(const wxString& storeId);
     // Finds a folder of the open store by entry ID, else by walking its path from the root,
-    // creating every level that is missing (with the folder class of messageClass).
+    // creating every level that is missing (with the folder class of messageClass). A folder the
+    // tree fill could not fetch (kUnreadableEntryIdPrefix) is not looked for: false, with its
+    // reason in GetFailureReason.
     bool GetFolder(const wxString& folderPath, CRdoFolder* result, const wxString& messageClass,
                    const wxString& entryId);
 
@@ -108,6 +129,7 @@ public:
     void* m_pStopContext = nullptr;
 
 private:
+    void LeaveOutStore(long position, const wxString& name, const wxString& reason);
     void AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree, wxArrayString* storeIds,
                          wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
 
@@ -132,4 +154,6 @@ private:
     std::vector<wxDateTime> m_lstEndDates;
     wxDateTime m_dtNow;
     Clock m_clock;
+    wxString m_strFailure;
+    wxArrayString m_leftOutStores;
 };

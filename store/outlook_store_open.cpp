@@ -47,7 +47,10 @@ bool COutlookStore::OpenStore(const wxString& storeId)
 bool COutlookStore::GetFolder(const wxString& folderPath, CRdoFolder* result, const wxString& messageClass,
                               const wxString& entryId)
 {
+    m_strFailure.clear();
     if (!m_store.m_lpDispatch)
+        return false;
+    if (entryId.StartsWith(kUnreadableEntryIdPrefix, &m_strFailure))
         return false;
     if (!entryId.empty()) {
         try {

@@ -90,6 +90,8 @@ public:
     void SetCaption(const wxString& caption) override { m_caption = caption; }
     void EnableClose(bool) override {}
     void EnableStop(bool) override {}
+    // The runner opens nothing; kept for the interface.
+    void ReportNotOpened(const wxString&) override {}
     const wxString& Caption() const { return m_caption; }
 
 private:

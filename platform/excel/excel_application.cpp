@@ -35,7 +35,7 @@ CXlApplication::~CXlApplication()
         return;
     for (const auto& book : m_model.workbooks)
         if (book->WasSaved())
-            shell::OpenWithDesktop(std::string(book->Path().fn_str()));
+            shell::OpenFileWithDesktop(std::string(book->Path().fn_str()));
 }
 
 const std::vector<DispMember>& CXlApplication::Members() const

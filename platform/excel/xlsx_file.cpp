@@ -1,11 +1,12 @@
 #include "xlsx_file.h"
 
+#include "platform/shell/shell.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <cwctype>
-#include <random>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -321,25 +322,6 @@ std::string Reason(const char* what, const std::string& path, int err)
     return std::string(what) + " '" + path + "': " + std::strerror(err);
 }
 
-// Creates a new empty file beside target; its name goes to tempPath.
-int CreateTemporary(const std::string& target, std::string& tempPath)
-{
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".~xlsx%08X.tmp", static_cast<unsigned>(random()));
-        tempPath = folder + (folder.back() == '/' ? "" : "/") + name;
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 bool PackAll(Workbook& book, std::vector<std::pair<std::string, PackedPart>>& parts)
 {
     auto add = [&](const std::string& name, const std::string& xml) {
@@ -388,7 +370,7 @@ bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
     }
 
     std::string temp;
-    const int fd = CreateTemporary(target, temp);
+    const int fd = shell::CreateFileBeside(target, temp);
     if (fd < 0) {
         error = Reason("cannot create a file beside", target, errno);
         return false;

@@ -94,8 +94,27 @@ protected:
     }
 };
 
+// A subfolder that could not be fetched: it keeps its place among its siblings, and every read
+// of it fails with the reason, so a caller can show it and say why.
+class UnreadableFolder : public FolderSource {
+public:
+    explicit UnreadableFolder(std::string reason) : m_reason(std::move(reason)) {}
+    wxString Name() override { throw BackendError(m_reason); }
+    wxString ContainerClass() override { throw BackendError(m_reason); }
+    wxString EntryId() override { throw BackendError(m_reason); }
+    int SubFolderCount() override { return 0; }
+    std::shared_ptr<FolderSource> SubFolder(int) override { throw BackendError(m_reason); }
+    int ItemCount() override { throw BackendError(m_reason); }
+    std::shared_ptr<MessageSource> Item(int) override { throw BackendError(m_reason); }
+    std::shared_ptr<FolderSource> AddFolder(const wxString&, const wxString&) override { throw BackendError(m_reason); }
+
+private:
+    std::string m_reason;
+};
+
 // A folder's subfolders. GetNextFolder before any GetFirstFolder starts at the first; after
-// the last, every further call answers no object.
+// the last, every further call answers no object. A subfolder that cannot be fetched is
+// answered by a stand-in that says why, so the ones after it are still reached.
 class FoldersObject : public FolderSideObject {
 public:
     FoldersObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
@@ -124,10 +143,14 @@ private:
     {
         if (m_next >= m_source->SubFolderCount())
             return nullptr;
-        // Move on before reading, so that a subfolder that cannot be read is passed over by
-        // the next call instead of failing it again.
         const int index = m_next++;
-        return NewFolderObject(m_store, m_source->SubFolder(index));
+        std::shared_ptr<FolderSource> folder;
+        try {
+            folder = m_source->SubFolder(index);
+        } catch (const BackendError& e) {
+            folder = std::make_shared<UnreadableFolder>(e.what());
+        }
+        return NewFolderObject(m_store, std::move(folder));
     }
 
     int m_next = 0;

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 namespace rdo {
@@ -15,14 +16,18 @@ struct ProfileEntry {
     int codePage = 1252;
     // Why the line cannot be used ("" when it can); fetching its store fails with this text.
     wxString problem;
+    int line = 0; // counted from 1; 0 for an entry made by hand
 };
 
 // $PELMARINE_PROFILE, else $XDG_CONFIG_HOME/pelmarine/profile, else ~/.config/pelmarine/profile.
 wxString ProfileFilePath();
 
-std::vector<ProfileEntry> ParseProfile(const wxString& text);
+// The profile's bytes, line by line: a line that is not UTF-8 or whose code page is not valid
+// becomes an entry with a problem that names its line, so the other lines still count.
+std::vector<ProfileEntry> ParseProfile(const std::string& bytes);
 
-// Throws BackendError when the file does not exist or cannot be read.
+// Throws BackendError, naming the file and what is wrong with it, when it is missing, not a
+// regular file, cannot be read, or lists no store.
 std::vector<ProfileEntry> ReadProfile(const wxString& path);
 
 } // namespace rdo

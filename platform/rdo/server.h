@@ -18,6 +18,10 @@ IDispatch* NewSessionObject(SessionOpener opener);
 // The file backend's logon: the stores listed in the user's profile file.
 std::shared_ptr<SessionSource> OpenProfileSession();
 
+// Whether path is (by its device and inode, whatever the name) one of the store files the
+// user's profile lists; false when the profile cannot be read.
+bool IsStoreOfProfile(const wxString& path);
+
 // Registers the session over the file backend under "Redemption.RDOSession".
 void RegisterStoreServer();
 

@@ -1,8 +1,12 @@
 #include "shell.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <mutex>
+#include <random>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +21,7 @@ namespace shell {
 namespace {
 std::mutex g_lock;
 OpenRecorder g_recorder;
+thread_local std::vector<std::string> g_unopened;
 
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
@@ -28,15 +33,10 @@ void SetOpenRecorder(OpenRecorder recorder)
     g_recorder = std::move(recorder);
 }
 
-bool OpenWithDesktop(const std::string& target)
+namespace {
+// Starts xdg-open on target; 0 when it could not be started.
+pid_t SpawnOpener(const std::string& target)
 {
-    {
-        std::lock_guard guard(g_lock);
-        if (g_recorder) {
-            g_recorder(target);
-            return true;
-        }
-    }
     // "--" is not understood by xdg-open, so a target that looks like an option is made a path.
     std::string arg = target;
     if (!arg.empty() && arg[0] == '-')
@@ -49,15 +49,96 @@ bool OpenWithDesktop(const std::string& target)
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    // Reaped on the side: nobody waits for the desktop program, and no zombie is left.
+    return rc == 0 ? pid : 0;
+}
+
+// Reaped on the side: nobody waits for the desktop program, and no zombie is left.
+void ReapLater(pid_t pid)
+{
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+}
+
+// Hands target to the recorder (0) or to a new opener (its pid); -1 when none could be started.
+pid_t Launch(const std::string& target)
+{
+    {
+        std::lock_guard guard(g_lock);
+        if (g_recorder) {
+            g_recorder(target);
+            return 0;
+        }
+    }
+    const pid_t pid = SpawnOpener(target);
+    return pid > 0 ? pid : -1;
+}
+} // namespace
+
+bool OpenWithDesktop(const std::string& target)
+{
+    const pid_t pid = Launch(target);
+    if (pid > 0)
+        ReapLater(pid);
+    return pid >= 0;
+}
+
+namespace {
+bool OpenAndWait(const std::string& path)
+{
+    const pid_t pid = Launch(path);
+    if (pid <= 0)
+        return pid == 0;
+    // xdg-open answers at once when it finds no program; a viewer it runs in the foreground
+    // keeps it running, which is success.
+    constexpr auto kPatience = std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR)
+            return true; // reaped elsewhere: nothing more to learn
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ReapLater(pid);
     return true;
+}
+} // namespace
+
+bool OpenFileWithDesktop(const std::string& path)
+{
+    const bool opened = OpenAndWait(path);
+    if (!opened)
+        g_unopened.push_back(path);
+    return opened;
+}
+
+std::vector<std::string> TakeUnopenedFiles()
+{
+    return std::exchange(g_unopened, {});
+}
+
+int CreateFileBeside(const std::string& target, std::string& tempPath)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".~%08X.tmp", static_cast<unsigned>(random()));
+        tempPath = folder + name;
+        // 0666: the kernel takes the umask off, as for any new file.
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool PathExists(const std::string& path)

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -10,7 +11,21 @@ namespace shell {
 // False when the opener could not be started (the program's own failure goes unnoticed).
 bool OpenWithDesktop(const std::string& target);
 
+// The same, for a file just written: waits a little for the opener's answer, so that a desktop
+// with no program for the file (or no opener at all) gives false. An opener still running after
+// that counts as having opened it.
+bool OpenFileWithDesktop(const std::string& path);
+// The files OpenFileWithDesktop could not open on the calling thread since the last call, which
+// empties the list: whoever runs a writer learns of a report that no program took, whichever
+// layer asked the desktop for it.
+std::vector<std::string> TakeUnopenedFiles();
+
 bool PathExists(const std::string& path);
+
+// Creates a new empty file in the folder of target, under a hidden name of its own, with the
+// mode of new files (0666 less the umask), for writing a whole file before it takes target's
+// name. Returns its descriptor (-1 with errno set on failure) and its name in tempPath.
+int CreateFileBeside(const std::string& target, std::string& tempPath);
 
 // True when the folder lies on a CD-ROM or DVD file system (ISO 9660 or UDF).
 bool IsCdRomFolder(const std::string& folder);

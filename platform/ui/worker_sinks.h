@@ -74,4 +74,6 @@ public:
     // The Close command of the dialog's system menu.
     virtual void EnableClose(bool enable) = 0;
     virtual void EnableStop(bool enable) = 0;
+    // The report was written to path, but the desktop has no program that opened it.
+    virtual void ReportNotOpened(const wxString& path) = 0;
 };

@@ -58,6 +58,10 @@ private:
     bool m_ok;
 };
 
+// The save dialog's filters for the two formats.
+inline const wxString kHtmlFilter = "Html Files (*.html)|*.html";
+inline const wxString kExcelFilter = "Excel Workbook (*.xlsx)|*.xlsx";
+
 // The save dialog: checks that it asks to save, leaving the question about replacing a file to
 // the program (which knows the name it will write), and offers the filter, then answers with
 // path (or cancels when path is empty).

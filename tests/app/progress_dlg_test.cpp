@@ -12,6 +12,7 @@
 #include "platform/ui/report_grid.h"
 #include "report/utf16_text.h"
 #include "res/resource.h"
+#include "tests/rdo/scoped_env.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/gui_actions.h"
 #include "tests/support/memory_backend.h"
@@ -235,6 +236,40 @@ TEST_F(ProgressDlgTest, AWorkbookReportIsSavedAndOpened)
     const std::string book = reportPath + ".xlsx";
     EXPECT_TRUE(std::filesystem::exists(book));
     EXPECT_EQ(opened.Targets(), std::vector<std::string>{book});
+    RevokeAutomationClass(L"Excel.Application");
+}
+
+// When the desktop has no program that opens the finished report, the dialog says where it was
+// saved, for either format; the report itself is complete.
+TEST_F(ProgressDlgTest, WhenNoProgramOpensTheReportTheDialogSaysWhereItIs)
+{
+    RegisterSpreadsheetServer();
+    shell::SetOpenRecorder({});
+    TempDir noPrograms;
+    ScopedEnv path("PATH", noPrograms.File("").c_str());
+    Select({"Beta\\Inbox\\"});
+    const struct {
+        bool html;
+        std::string chosen;
+        std::string saved;
+    } cases[] = {{true, dir.File("report.html"), dir.File("report.html")},
+                 {false, dir.File("book"), dir.File("book.xlsx")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        reportPath = c.chosen;
+        CProgressDlg dlg(nullptr, app);
+        Run(
+            dlg,
+            [&] {
+                wxTEST_DIALOG(EXPECT_TRUE(WaitForEnd(dlg)),
+                              ExpectMessage(wxString::FromUTF8("The report was saved as " + c.saved +
+                                                               ", but no program could open it.")));
+                EXPECT_EQ(dlg.GetTitle(), "Process completed successfully");
+                dlg.Close();
+            },
+            c.html);
+        EXPECT_TRUE(std::filesystem::exists(c.saved));
+    }
     RevokeAutomationClass(L"Excel.Application");
 }
 

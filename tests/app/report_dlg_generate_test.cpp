@@ -14,8 +14,6 @@
 
 namespace {
 
-const wxString kHtmlFilter = "Html Files (*.html)|*.html";
-const wxString kExcelFilter = "Excel Workbook (*.xlsx)|*.xlsx";
 
 class ReportDlgPeriodTest : public ReportDlgTest {
 protected:

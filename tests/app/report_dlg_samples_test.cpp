@@ -2,8 +2,12 @@
 // build, listed in a profile, and profiles that give no store.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "platform/rdo/server.h"
 #include "store/outlook_store.h"
@@ -136,37 +140,83 @@ TEST_F(SampleStoresDlgTest, TheSettingsCarryIdentifiersThatOpenTheTickedFolders)
     }
 }
 
-// A profile file that does not exist: the logon fails and the user is told.
-TEST_F(FileBackendDlgTest, WithoutAProfileTheLogonFailsAndTheTreeStaysEmpty)
+// A profile that gives no store: the logon fails, and the user is told why on a line below the
+// usual text.
+TEST_F(FileBackendDlgTest, WithoutAUsableProfileTheLogonFailsSayingWhy)
 {
-    env.emplace("PELMARINE_PROFILE", dir.File("no-such-profile").c_str());
-    wxTEST_DIALOG(Open(), ExpectMessage("Please make sure outlook is installed and configured properly"));
-    EXPECT_FALSE(dlg->Folders().HasTree());
+    const std::string kText = "Please make sure outlook is installed and configured properly\n";
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string& file)> make; // the reason
+    } cases[] = {
+        {"missing", [](const std::string& file) { return "the profile '" + file + "' does not exist"; }},
+        {"a folder",
+         [](const std::string& file) {
+             std::filesystem::create_directory(file);
+             return "the profile '" + file + "' is not a regular file";
+         }},
+        {"empty",
+         [](const std::string& file) {
+             WriteBytes(file, "# no stores yet\n");
+             return "the profile '" + file + "' lists no store file";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.File(std::string("profile-") + c.what);
+        const std::string reason = c.make(file);
+        env.emplace("PELMARINE_PROFILE", file.c_str());
+        wxTEST_DIALOG(Open(), ExpectMessage(wxString::FromUTF8(kText + reason)));
+        EXPECT_FALSE(dlg->Folders().HasTree());
+    }
     wxTEST_DIALOG(Press(ui::IDOK), ExpectMessage("Please select folder(s) to generate report."));
     EXPECT_TRUE(launches.empty());
 }
 
-// An empty profile logs on to no store at all: no message, an empty tree.
-TEST_F(FileBackendDlgTest, AnEmptyProfileGivesAnEmptyTree)
+// Stores that cannot be read are left out and named, each with its reason, in one message after
+// the tree is filled; the readable stores on the lines around them are listed.
+TEST_F(FileBackendDlgTest, StoresLeftOutAreNamedWithTheirReasons)
 {
-    UseProfile({});
-    Open();
-    EXPECT_FALSE(dlg->Folders().HasTree());
-    wxTEST_DIALOG(Press(ui::IDOK), ExpectMessage("Please select folder(s) to generate report."));
+    const std::string mailbox = kSampleDir + "/mailbox.pst", archive = kSampleDir + "/archive.pst";
+    if (!std::ifstream(mailbox) || !std::ifstream(archive))
+        GTEST_SKIP() << "no sample stores in " << kSampleDir;
+    std::filesystem::create_directory(dir.File("folder.pst"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.pst").c_str(), 0600), 0);
+    UseProfile({mailbox, dir.File("missing.pst"), dir.File("folder.pst"), dir.File("fifo.pst"),
+                mailbox + "\tcodepage=abc", mailbox + "\tcodepage=99999", "caf\xE9.pst", archive});
+    const std::string lines = "These stores of the profile are left out:\n"
+                              "'" + dir.File("missing.pst") + "': the file does not exist\n"
+                              "'" + dir.File("folder.pst") + "': not a regular file\n"
+                              "'" + dir.File("fifo.pst") + "': not a regular file\n"
+                              "profile line 5: code page 'abc' is not valid\n"
+                              "'" + mailbox + "': code page 99999 is not available on this system\n"
+                              "profile line 7: not UTF-8 text";
+    wxTEST_DIALOG(Open(), ExpectMessage(wxString::FromUTF8(lines)));
+    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 2u);
+    EXPECT_TRUE(tree->GetCheck(Item("Mailbox\\")));
+    EXPECT_TRUE(tree->GetCheck(Item("Archive\\")));
+    EXPECT_EQ(Rows().size(), ModelFolders().size());
 }
 
-// Stores that cannot be read are left out; the readable one is listed.
-TEST_F(FileBackendDlgTest, UnreadableStoresAreLeftOut)
+// A report is never written over a store of the profile: the user is told, and no report runs.
+// The store here is named as a workbook would be, since the dialog adds the workbook's ending.
+TEST_F(FileBackendDlgTest, AReportIsNotSavedOverAStoreOfTheProfile)
 {
     const std::string mailbox = kSampleDir + "/mailbox.pst";
     if (!std::ifstream(mailbox))
         GTEST_SKIP() << "no sample stores in " << kSampleDir;
-    WriteBytes(dir.File("truncated.pst"), "!BDN");
-    UseProfile({dir.File("missing.pst"), dir.File("truncated.pst"), mailbox});
+    const std::string store = dir.File("Stats.xlsx");
+    std::filesystem::copy_file(mailbox, store);
+    UseProfile({store});
     Open();
-    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 1u);
-    EXPECT_TRUE(tree->GetCheck(Item("Mailbox\\")));
-    EXPECT_EQ(Rows().front(), ModelFolders().front().path);
+    CReportApp::StoreFileTest test = rdo::IsStoreOfProfile;
+    app.SetStoreFileTest(test);
+    // The file exists, so the replace question comes first; Yes, and the refusal follows.
+    wxTEST_DIALOG(Press(ui::IDOK), ExpectFormat(0), ExpectSaveDialog(kExcelFilter, wxString::FromUTF8(dir.File("Stats"))),
+                  ExpectMessage("Stats.xlsx already exists.\nDo you want to replace it?", wxID_YES),
+                  ExpectMessage(wxString::FromUTF8("The report is not saved there: '" + store +
+                                                   "' is a store of the profile.")));
+    EXPECT_TRUE(launches.empty());
 }
 
 } // namespace

@@ -214,12 +214,13 @@ TEST_F(ReportDlgTest, SelectedFoldersCarryTheIdentifiersTheTreeFillRead)
     EXPECT_NE(folders.storeIds[0], folders.storeIds[6]) << "two stores";
 }
 
-// Reading the identifiers of Sent Items fails: it stays in the tree, unticked and without
-// identifiers, and Mailbox lists no folder after it.
+// Reading the store ID of Sent Items fails: it stays in the tree, unticked and without
+// identifiers, and Mailbox lists no folder after it. (A folder whose entry ID alone fails is
+// listed, and found again by its path.)
 class ReportDlgIdFailureTest : public ReportDlgTest {
 protected:
     ReportDlgIdFailureTest()
-        : ReportDlgTest(MemoryFaults().FailCall(rdo::ObjectKind::Folder, "Sent Items", rdo::dispid::FolderEntryID))
+        : ReportDlgTest(MemoryFaults().FailCall(rdo::ObjectKind::Folder, "Sent Items", rdo::dispid::FolderStoreID))
     {
     }
 };
@@ -252,9 +253,10 @@ protected:
     void SetUp() override {}
 };
 
-TEST_F(ReportDlgLogonFailureTest, TheUserIsToldAndTheDialogOpensWithAnEmptyTree)
+TEST_F(ReportDlgLogonFailureTest, TheUserIsToldWhyAndTheDialogOpensWithAnEmptyTree)
 {
-    wxTEST_DIALOG(Open(), ExpectMessage("Please make sure outlook is installed and configured properly"));
+    wxTEST_DIALOG(Open(), ExpectMessage("Please make sure outlook is installed and configured properly\n"
+                                        "injected failure of the logon"));
     EXPECT_FALSE(dlg->Folders().HasTree());
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(g_pCurrentSession, nullptr);

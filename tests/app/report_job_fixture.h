@@ -80,6 +80,7 @@ public:
     void SetCaption(const wxString& caption) override { events.push_back("caption " + caption.utf8_string()); }
     void EnableClose(bool enable) override { events.push_back(enable ? "close on" : "close off"); }
     void EnableStop(bool enable) override { events.push_back(enable ? "stop on" : "stop off"); }
+    void ReportNotOpened(const wxString& path) override { events.push_back("not opened " + path.utf8_string()); }
 
     std::string LastCaption() const
     {

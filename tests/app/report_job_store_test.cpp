@@ -12,6 +12,7 @@
 #include "tests/support/memory_backend.h"
 #include "tests/support/mixed_case_folder.h"
 #include "tests/support/store_builder.h"
+#include "store/outlook_store.h"
 #include "tools/runner_support.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ TEST_F(StoreJobTest, EveryLogonFailingSkipsEveryFolder)
     Run();
     EXPECT_EQ(sessions, 2);
     for (const auto& row : grid.rows)
-        EXPECT_EQ(row.statuses, (Statuses{"Processing...", "Skipped: logon failed"}));
+        EXPECT_EQ(row.statuses, (Statuses{"Processing...", "Skipped: logon failed: injected failure of the logon"}));
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
 }
 
@@ -372,4 +373,76 @@ TEST_F(MixedCaseJobTest, TheWorkbookReadBackShowsTheSameFigures)
     EXPECT_EQ(RowTexts(detail, 11, 'A', 'A'), std::vector<std::string>{"Attachment Type List"});
     EXPECT_EQ(RowTexts(detail, 15, 'B', 'E'), (std::vector<std::string>{"1", ".GIF", "3", "100 byte"}));
     EXPECT_EQ(RowTexts(detail, 16, 'B', 'H'), none);
+}
+
+class DamagedFolderJobTest : public StoreJobTest {
+protected:
+    DamagedFolderJobTest()
+        : StoreJobTest({Store("Gamma")
+                            .Add(Folder("Inbox")
+                                     .Add(Mail("in").Size(10).Dated(kMarch))
+                                     .Sub(Folder("Broken")
+                                              .Add(Mail("lost").Size(10).Dated(kMarch))
+                                              .Sub(Folder("Below").Add(Mail("kept").Size(10).Dated(kMarch)))))
+                            .Add(Folder("Gone").Add(Mail("away").Size(10).Dated(kMarch)))
+                            .Add(Folder("Sent Items").Add(Mail("out").Size(10).Dated(kMarch)))})
+    {
+        // Broken's name cannot be read; Gone cannot be fetched at all.
+        server.Faults()
+            .FailCall(ObjectKind::Folder, "Broken", rdo::dispid::FolderName)
+            .FailFetch(ObjectKind::Folder, "Gone");
+    }
+};
+
+// A folder that cannot be read keeps its row, which says it was skipped and why; the folders
+// around it and below it are counted.
+TEST_F(DamagedFolderJobTest, ItsRowIsSkippedWithTheReasonAndTheOthersAreCounted)
+{
+    Select({});
+    Run();
+    const std::string unreadable = kUnreadableFolderText.utf8_string();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Gamma\\Inbox\\", "Done"},
+        {"Gamma\\Inbox\\" + unreadable + "\\", "Skipped: injected failure of call " +
+                                                   std::to_string(rdo::dispid::FolderName) + " of 'Broken'"},
+        {"Gamma\\Inbox\\" + unreadable + "\\Below\\", "Done"},
+        {"Gamma\\" + unreadable + "\\", "Skipped: injected failure to fetch 'Gone'"},
+        {"Gamma\\Sent Items\\", "Done"},
+    };
+    ASSERT_EQ(grid.rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        const std::vector<std::string> texts = grid.Texts(i);
+        EXPECT_EQ(texts[report_grid::FolderName], expected[i].first);
+        EXPECT_EQ(texts[report_grid::Status], expected[i].second);
+        EXPECT_EQ(texts[report_grid::ItemCount], expected[i].second == "Done" ? "1" : "");
+    }
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    // Nothing was created in the store's place of a folder that could not be found.
+    ASSERT_EQ(server.Stores().size(), 1u);
+    EXPECT_EQ(server.Stores()[0].root.subfolders.size(), 3u);
+    EXPECT_EQ(server.Stores()[0].root.subfolders[0].subfolders.size(), 1u);
+}
+
+// A report is never written over a store of the profile: the job refuses, the caption says why,
+// and the store's file is untouched. A workbook's refusal covers the name the writer would give.
+TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
+{
+    const std::string store = dir.File("mine.pst");
+    WriteBytes(store, "!BDN store");
+    app.SetStoreFileTest([&](const wxString& path) { return path.utf8_string() == store; });
+    Select({"Alpha\\Empty\\"});
+    reportPath = store;
+    Run(true);
+    EXPECT_EQ(dialog.LastCaption(), "Report could not be written: " + store + " ('" + store + "' is a store of the profile)");
+    EXPECT_EQ(ReadBytes(store), "!BDN store");
+    EXPECT_TRUE(opened.empty());
+
+    // The workbook writer appends .xlsx (or .xls): a chosen name that becomes the store's is refused.
+    const std::string workbookStore = dir.File("book.xlsx");
+    WriteBytes(workbookStore, "!BDN");
+    app.SetStoreFileTest([&](const wxString& path) { return path.utf8_string() == workbookStore; });
+    EXPECT_NE(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), false), "");
+    EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), true), "");
+    EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("other")), false), "");
 }

@@ -34,8 +34,6 @@ namespace {
 using Rows = GridRows;
 
 const std::string kSampleDir = PEL_SAMPLE_STORES_DIR;
-const wxString kHtmlFilter = "Html Files (*.html)|*.html";
-const wxString kExcelFilter = "Excel Workbook (*.xlsx)|*.xlsx";
 
 // Items of every folder of the models, by display path.
 void CountItems(const model::FolderModel& folder, const std::string& path, std::map<std::string, size_t>& counts)

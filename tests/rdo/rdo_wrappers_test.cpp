@@ -162,14 +162,30 @@ TEST_F(RdoWrappers, FoldersWalkFirstToNextThenNone)
     EXPECT_EQ(CRdoItems(alpha.GetItems()).GetItemCount(), 0);
 }
 
-TEST_F(RdoWrappers, ASubfolderThatCannotBeFetchedIsPassedOverByTheNextCall)
+// It keeps its place as a folder whose every read fails with the reason; its store is known.
+TEST_F(RdoWrappers, ASubfolderThatCannotBeFetchedKeepsItsPlaceAndSaysWhy)
 {
     server.Faults().FailFetch(ObjectKind::Folder, "Calendar");
     CRdoSession session = LoggedOn();
     CRdoStore store = StoreAt(session, 1);
-    CRdoFolders top(CRdoFolder(store.GetRootFolder()).GetSubFolders());
+    CRdoFolder root(store.GetRootFolder());
+    CRdoFolders top(root.GetSubFolders());
     EXPECT_EQ(CRdoFolder(top.GetFirstFolder()).GetName(), "Inbox");
-    EXPECT_THROW(top.GetNextFolder(), COleDispatchException);
+    CRdoFolder broken(top.GetNextFolder());
+    ASSERT_NE(broken.m_lpDispatch, nullptr);
+    for (const auto& read : std::vector<std::function<void()>>{[&] { broken.GetName(); },
+                                                                [&] { broken.GetDefaultItemClass(); },
+                                                                [&] { broken.GetEntryID(); },
+                                                                [&] { CRdoItems(broken.GetItems()).GetItemCount(); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const COleDispatchException& e) {
+            EXPECT_EQ(e.m_strDescription, "injected failure to fetch 'Calendar'");
+        }
+    }
+    EXPECT_EQ(broken.GetStoreID(), root.GetStoreID());
+    EXPECT_EQ(CRdoFolders(broken.GetSubFolders()).GetFirstFolder(), nullptr);
     EXPECT_EQ(CRdoFolder(top.GetNextFolder()).GetName(), "Contacts");
 }
 

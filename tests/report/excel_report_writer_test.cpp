@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -306,18 +308,28 @@ protected:
     }
 };
 
-TEST_F(ExcelReportWriterCallsTest, SavesOnceWithItsNameThenAfterTheSummaryAndEveryDetailSheet)
+// The saves go to a draft beside the target; the target is saved once, at the end, whole.
+TEST_F(ExcelReportWriterCallsTest, SavesADraftAfterTheSummaryAndEveryDetailSheetThenTheTargetOnce)
 {
+    const std::string chosen = folder.File("stats");
     const FolderStatsList none;
-    EXPECT_TRUE(writer.WriteExcelReport("/r/stats", nullptr));
-    EXPECT_EQ(Saves(state->Take()), (Lines{saveAs, save, save}));
-    EXPECT_TRUE(writer.WriteExcelReport("/r/stats", &none));
-    EXPECT_EQ(Saves(state->Take()), (Lines{saveAs, save, save}));
+    EXPECT_TRUE(writer.WriteExcelReport(chosen, nullptr));
+    EXPECT_EQ(Saves(state->Take()), (Lines{saveAs, save, save, saveAs}));
+    EXPECT_TRUE(writer.WriteExcelReport(chosen, &none));
+    EXPECT_EQ(Saves(state->Take()), (Lines{saveAs, save, save, saveAs}));
 
     const FolderStatsList two = TwoFolders();
-    EXPECT_TRUE(writer.WriteExcelReport("/r/stats", &two));
+    EXPECT_TRUE(writer.WriteExcelReport(chosen, &two));
     const Lines calls = state->Take();
-    EXPECT_EQ(Saves(calls), (Lines{saveAs, save, save, save, save}));
+    EXPECT_EQ(Saves(calls), (Lines{saveAs, save, save, save, save, saveAs}));
+    Lines saved;
+    for (const auto& line : calls)
+        if (line.find(".SaveAs") != std::string::npos)
+            saved.push_back(line.substr(line.find("FileName=BSTR:") + 14));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1], chosen + ".xlsx");
+    EXPECT_EQ(saved[0].rfind(folder.File(".~"), 0), 0u) << saved[0] << ": a hidden draft beside the target";
+    EXPECT_TRUE(folder.Entries().empty()) << "the draft is gone";
     Lines names;
     for (const auto& line : calls)
         if (line.rfind("Sheet", 0) == 0 && line.find(".Name put") != std::string::npos)
@@ -333,14 +345,14 @@ TEST_F(ExcelReportWriterCallsTest, TheVersionChoosesTheSuffixOfTheSavedName)
     const struct {
         const char* version;
         const char* saved;
-    } cases[] = {{"16.0", "FileName=BSTR:/r/stats.xlsx"}, {"11.0", "FileName=BSTR:/r/stats.xlsx.xls"}};
+    } cases[] = {{"16.0", "/stats.xlsx"}, {"11.0", "/stats.xlsx.xls"}};
     for (const auto& c : cases) {
         state->version = c.version;
-        writer.WriteExcelReport("/r/stats.xlsx", nullptr);
+        writer.WriteExcelReport(folder.File("stats.xlsx"), nullptr);
         const Lines calls = state->Take();
-        auto saveAs = std::find_if(calls.begin(), calls.end(),
+        auto saveAs = std::find_if(calls.rbegin(), calls.rend(),
                                    [](const std::string& l) { return l.find(".SaveAs") != std::string::npos; });
-        ASSERT_NE(saveAs, calls.end());
+        ASSERT_NE(saveAs, calls.rend());
         EXPECT_TRUE(saveAs->ends_with(c.saved)) << *saveAs;
     }
 }
@@ -372,9 +384,10 @@ TEST_F(ExcelReportWriterCallsTest, ASheetThatCannotBeAddedFailsTheReportAndOverw
         SCOPED_TRACE(c.what);
         state->failCalls = {c.refused};
         state->worksheetCount = 1;
-        EXPECT_FALSE(writer.WriteExcelReport("/r/stats", &two));
+        EXPECT_FALSE(writer.WriteExcelReport(folder.File("stats"), &two));
         const Lines calls = state->Take();
-        EXPECT_EQ(Saves(calls), (Lines{saveAs, save, save})) << "the summary's saves only";
+        EXPECT_EQ(Saves(calls), (Lines{saveAs, save, save})) << "the draft's saves of the summary only";
+        EXPECT_FALSE(std::filesystem::exists(folder.File("stats.xlsx")));
         const auto refusal = std::find_if(calls.begin(), calls.end(),
                                           [](const std::string& l) { return l.ends_with(" -> fails"); });
         ASSERT_NE(refusal, calls.end());
@@ -391,6 +404,49 @@ TEST_F(ExcelReportWriterTest, AWorkbookThatCannotBeSavedIsReported)
     EXPECT_FALSE(writer.WriteExcelReport(folder.File("missing/stats"), &two));
     EXPECT_TRUE(folder.Entries().empty());
     EXPECT_TRUE(opened.empty()) << "no saved workbook to leave open";
+}
+
+// A run that fails part of the way (the disk fills up) leaves an earlier report at the path as it
+// was and no draft behind; a run that succeeds replaces it with the whole workbook, whose file
+// gets the mode of new files.
+TEST_F(ExcelReportWriterTest, AFailedRunLeavesTheEarlierWorkbookAndASuccessfulOneReplacesIt)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    ScopedAutomationClass server(L"Excel.Application", CreateSpreadsheetApplication);
+    ScopedUmask umask(027);
+    FolderStatsList many;
+    for (int i = 0; i < 12; ++i) {
+        const FolderStatsList two = TwoFolders();
+        for (const auto& f : two) {
+            auto copy = std::make_unique<CFolderStats>();
+            copy->SetFolderName(f->GetFolderName() + wxString::Format("%d\\", i));
+            for (int k = 0; k < 40; ++k)
+                AddSender(*copy, wxString::Format("Sender %d", k).utf8_str(), "s@example.org", 100 + k, 1, 10);
+            many.push_back(std::move(copy));
+        }
+    }
+    const std::string path = folder.File("stats.xlsx");
+    const FolderStatsList none;
+    ASSERT_TRUE(writer.WriteExcelReport(path, &none));
+    const auto summaryOnly = static_cast<rlim_t>(ReadBytes(path).size());
+    ASSERT_TRUE(writer.WriteExcelReport(path, &many));
+    const auto whole = static_cast<rlim_t>(ReadBytes(path).size());
+    ASSERT_LT(summaryOnly * 2, whole);
+    EXPECT_EQ(FileMode(path), 0640);
+
+    // Room for the summary sheet's save, not for the whole workbook.
+    WriteBytes(path, "an earlier report");
+    const bool written = WithFileSizeLimit(summaryOnly * 2, [&] { return writer.WriteExcelReport(path, &many); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), "an earlier report");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"stats.xlsx"});
+
+    ASSERT_TRUE(writer.WriteExcelReport(path, &many));
+    WorkbookDump dump;
+    std::string error;
+    ASSERT_TRUE(DumpXlsx(path, dump, error)) << error;
+    EXPECT_EQ(dump.SheetNames().size(), many.size() + 1);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"stats.xlsx"});
 }
 
 } // namespace

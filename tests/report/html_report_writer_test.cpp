@@ -2,6 +2,7 @@
 
 #include "platform/shell/shell.h"
 #include "report_test_files.h"
+#include "tests/rdo/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -259,19 +260,38 @@ TEST_F(HtmlReportTest, WriteFailureLeavesTheEarlierFileAndOpensNothing)
     const std::string path = m_dir.File("report.html");
     WriteBytes(path, "an earlier report");
 
-    // The disk fills up after a few hundred bytes: writes beyond the limit fail.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 600;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = m_writer.WriteHtmlReport(path, &list);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    // The disk fills up after a few hundred bytes.
+    const bool written = WithFileSizeLimit(600, [&] { return m_writer.WriteHtmlReport(path, &list); });
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(m_shell.opened.empty());
     EXPECT_EQ(ReadBytes(path), "an earlier report");
     EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"report.html"});
+}
+
+// A report file gets the mode of any new file: 0666 less the umask, as the user's other files.
+TEST_F(HtmlReportTest, TheReportGetsTheModeOfNewFiles)
+{
+    const FolderStatsList empty;
+    for (mode_t mask : {022, 027, 077}) {
+        SCOPED_TRACE(mask);
+        ScopedUmask umask(mask);
+        const std::string path = m_dir.File("report.html");
+        ASSERT_TRUE(m_writer.WriteHtmlReport(path, &empty));
+        EXPECT_EQ(FileMode(path), static_cast<int>(0666 & ~mask));
+    }
+}
+
+// When the desktop has no program for the report, the caller learns it; the file stays written.
+TEST(HtmlReportOpening, TheCallerLearnsWhetherTheDesktopOpenedTheReport)
+{
+    TempDir dir;
+    ScopedEnv path("PATH", dir.File("").c_str()); // no opener at all
+    CHtmlReportWriter writer;
+    const FolderStatsList empty;
+    shell::TakeUnopenedFiles();
+    ASSERT_TRUE(writer.WriteHtmlReport(dir.File("report.html"), &empty));
+    EXPECT_EQ(shell::TakeUnopenedFiles(), std::vector<std::string>{dir.File("report.html")});
+    EXPECT_TRUE(shell::TakeUnopenedFiles().empty()) << "taken once";
+    EXPECT_GT(ReadBytes(dir.File("report.html")).size(), 2u);
 }

@@ -1,9 +1,14 @@
 #include "platform/shell/shell.h"
 
+#include "tests/rdo/scoped_env.h"
+#include "tests/report/report_test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
+
+#include <sys/stat.h>
 
 TEST(Shell, RecorderTakesTheTargetInsteadOfLaunching)
 {
@@ -21,4 +26,51 @@ TEST(Shell, ExistenceAndCdRomTests)
     EXPECT_FALSE(shell::PathExists("/no/such/path/here"));
     EXPECT_FALSE(shell::IsCdRomFolder("/tmp"));
     EXPECT_FALSE(shell::IsCdRomFolder("/no/such/path/here"));
+}
+
+// A file just written is opened only when the desktop's opener says so: one that finds no
+// program (xdg-open exits non-zero) or no opener at all gives false; one still running (a viewer
+// in the foreground) counts as opened.
+TEST(Shell, AFileIsOpenedOnlyWhenTheOpenerSucceeds)
+{
+    TempDir bin;
+    const std::string file = bin.File("report.html");
+    WriteBytes(file, "<p>report</p>");
+    const struct {
+        const char* script; // the opener's body; nullptr: no opener on the PATH
+        bool opened;
+    } cases[] = {
+        {"exit 0", true},
+        {"exit 3", false},
+        {"exit 4", false},
+        {"exec /bin/sleep 30", true},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script ? c.script : "no opener");
+        std::remove(bin.File("xdg-open").c_str());
+        if (c.script) {
+            WriteBytes(bin.File("xdg-open"), std::string("#!/bin/sh\n") + c.script + "\n");
+            ASSERT_EQ(chmod(bin.File("xdg-open").c_str(), 0755), 0);
+        }
+        ScopedEnv path("PATH", bin.File("").c_str());
+        EXPECT_EQ(shell::OpenFileWithDesktop(file), c.opened);
+    }
+}
+
+TEST(Shell, AFileBesideTheTargetHasTheModeOfNewFiles)
+{
+    TempDir dir;
+    for (mode_t mask : {022, 077}) {
+        ScopedUmask umask(mask);
+        std::string temp;
+        const int fd = shell::CreateFileBeside(dir.File("report.xlsx"), temp);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_EQ(temp.rfind(dir.File(""), 0), 0u) << temp << " lies in the target's folder";
+        EXPECT_EQ(FileMode(temp), static_cast<int>(0666 & ~mask));
+        std::remove(temp.c_str());
+    }
+    std::string temp;
+    EXPECT_LT(shell::CreateFileBeside(dir.File("missing/report.xlsx"), temp), 0);
 }

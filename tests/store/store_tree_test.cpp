@@ -38,6 +38,7 @@ struct TreeFill {
     RecordingTree tree;
     wxArrayString names, storeIds, entryIds;
     std::vector<TreeItemHandle> items;
+    wxArrayString leftOut;
 
     std::vector<std::string> ListedPaths() const
     {
@@ -61,6 +62,7 @@ protected:
         COutlookStore reader;
         EXPECT_TRUE(reader.Logon());
         fill.ok = reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items);
+        fill.leftOut = reader.GetLeftOutStores();
         EXPECT_EQ(fill.storeIds.size(), fill.items.size());
         EXPECT_EQ(fill.entryIds.size(), fill.items.size());
         return fill;
@@ -87,6 +89,7 @@ protected:
 TEST_F(StoreTree, ListsStoresAndFoldersInOrderWithImagesAndChecks)
 {
     const TreeFill fill = Fill();
+    EXPECT_TRUE(fill.leftOut.empty());
     ASSERT_TRUE(fill.ok);
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
@@ -146,58 +149,87 @@ TEST_F(StoreTree, FailsWhenTheStoresCannotBeListed)
 
 TEST_F(StoreTree, LeavesOutAStoreThatCannotBeFetchedNamedOrRooted)
 {
+    // The line that names the store left out: the server's reason, after the store's name when
+    // that could be read.
     const struct {
         const char* what;
         Fault fault;
+        const char* start;
     } cases[] = {
-        {"fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Mailbox"); }},
-        {"name fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreDisplayName); }},
-        {"root fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreRootFolder); }},
-        {"no root", [](MemoryFaults& f) { f.NoObject(ObjectKind::Store, "Mailbox", id::StoreRootFolder); }},
+        {"fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Mailbox"); }, ""},
+        {"name fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreDisplayName); }, ""},
+        {"root fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Store, "Mailbox", id::StoreRootFolder); },
+         "Mailbox: "},
+        {"no root", [](MemoryFaults& f) { f.NoObject(ObjectKind::Store, "Mailbox", id::StoreRootFolder); },
+         "Mailbox: the store has no folders"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.fault(ResetFaults());
         const TreeFill fill = Fill();
         EXPECT_TRUE(fill.ok);
+        ASSERT_EQ(fill.leftOut.size(), 1u);
+        EXPECT_TRUE(fill.leftOut[0].StartsWith(c.start)) << fill.leftOut[0];
+        EXPECT_GT(fill.leftOut[0].length(), std::string("Mailbox: ").size()) << "a reason is given";
         EXPECT_EQ(fill.tree.Render(), "Archive [-] x\n  2019 [10] x\n");
         EXPECT_EQ(fill.names, wxArrayString(1, std::array<wxString, 1>{"Archive"}.data()));
         EXPECT_EQ(fill.ListedPaths(), std::vector<std::string>{"Archive\\2019\\"});
     }
 }
 
-TEST_F(StoreTree, AFailedIdReadEndsTheStoresListingAndKeepsTheListsInStep)
+TEST_F(StoreTree, AFailedStoreIdReadEndsTheStoresListingAndKeepsTheListsInStep)
 {
-    for (DISPID idRead : {id::FolderEntryID, id::FolderStoreID}) {
-        SCOPED_TRACE(idRead);
-        ResetFaults().FailCall(ObjectKind::Folder, "Projects", idRead);
-        const TreeFill fill = Fill();
-        EXPECT_TRUE(fill.ok);
-        EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
-                                      "  Inbox [10] x\n"
-                                      "    Projects [10]\n"
-                                      "Archive [-] x\n"
-                                      "  2019 [10] x\n");
-        EXPECT_EQ(fill.ListedPaths(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Archive\\2019\\"}));
-    }
+    ResetFaults().FailCall(ObjectKind::Folder, "Projects", id::FolderStoreID);
+    const TreeFill fill = Fill();
+    EXPECT_TRUE(fill.ok);
+    EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
+                                  "  Inbox [10] x\n"
+                                  "    Projects [10]\n"
+                                  "Archive [-] x\n"
+                                  "  2019 [10] x\n");
+    EXPECT_EQ(fill.ListedPaths(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Archive\\2019\\"}));
 }
 
-TEST_F(StoreTree, AnUnreadableFolderGetsNoItemAndItsSubfoldersGoUnderItsParent)
+// A folder that cannot be read stays in the tree, under its name when that can be read, with
+// its readable subfolders below it and its siblings after it, and with list entries: an entry ID
+// that opens it, none when only its name can be read (the path finds it), or the reason when
+// neither can.
+TEST_F(StoreTree, AnUnreadableFolderKeepsItsPlaceAndItsSubfolders)
 {
-    for (DISPID read : {id::FolderName, id::FolderDefaultItemClass}) {
-        SCOPED_TRACE(read);
-        ResetFaults().FailCall(ObjectKind::Folder, "Projects", read);
+    const std::string placeholder = kUnreadableFolderText.utf8_string();
+    const struct {
+        const char* what;
+        Fault fault;
+        std::string branch;  // the Inbox's subtree
+        std::string entryId; // "open": one that opens Projects; "" none; else the reason's start
+    } cases[] = {
+        {"name fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Projects", id::FolderName); },
+         "    " + placeholder + " [10] x\n      Alpha [10] x\n    Zeta [10] x\n", "open"},
+        {"class fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Projects", id::FolderDefaultItemClass); },
+         "    Projects [10] x\n      Alpha [10] x\n    Zeta [10] x\n", "open"},
+        {"entry ID fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Projects", id::FolderEntryID); },
+         "    Projects [10] x\n      Alpha [10] x\n    Zeta [10] x\n", ""},
+        {"fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Folder, "Projects"); },
+         "    " + placeholder + " [10] x\n    Zeta [10] x\n", kUnreadableEntryIdPrefix.utf8_string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
         const TreeFill fill = Fill();
         EXPECT_TRUE(fill.ok);
-        EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
-                                      "  Inbox [10] x\n"
-                                      "    Alpha [10] x\n"
-                                      "    Zeta [10] x\n" +
-                                          kAfterInbox);
-        const std::vector<std::string> paths = fill.ListedPaths();
-        ASSERT_EQ(paths.size(), 10u);
-        EXPECT_EQ(paths[1], "Mailbox\\Inbox\\Alpha\\");
-        EXPECT_EQ(paths[2], "Mailbox\\Inbox\\Zeta\\");
+        EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n  Inbox [10] x\n" + c.branch + kAfterInbox);
+        ASSERT_EQ(fill.items.size(), fill.tree.nodes.size() - 2) << "every folder item is listed";
+        const wxString entryId = fill.entryIds[1];
+        if (c.entryId == "open") {
+            ResetFaults();
+            EXPECT_EQ(FolderNameById(fill.storeIds[1], entryId), "Projects");
+        } else if (c.entryId.empty()) {
+            EXPECT_EQ(entryId, "");
+        } else {
+            EXPECT_TRUE(entryId.StartsWith(wxString::FromUTF8(c.entryId))) << entryId;
+            EXPECT_GT(entryId.length(), c.entryId.length()) << "the reason follows";
+        }
     }
 }
 
@@ -251,6 +283,7 @@ TEST_F(StoreTree, LogoffOnlyAfterASuccessfulLogon)
     {
         COutlookStore reader;
         EXPECT_FALSE(reader.Logon());
+        EXPECT_FALSE(reader.GetFailureReason().empty()) << "the server's reason is kept";
     }
     EXPECT_EQ(log->Count(ObjectKind::Session, id::SessionLogon), 1u);
     EXPECT_EQ(log->Count(ObjectKind::Session, id::SessionLogoff), 0u);

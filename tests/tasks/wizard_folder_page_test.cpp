@@ -62,7 +62,9 @@ TEST_F(FailedLogonWizardTest, AnEmptyTreeRefusesNextAndTheNextArrivalTriesAgain)
 {
     Type(namePage, IDC_TASK_NAME, "Weekly");
     Type(namePage, IDC_TASK_DESCRIPTION, "Weekly duplicates");
-    wxTEST_DIALOG(Press(sheet, ui::ID_WIZNEXT), ExpectMessage(kNoOutlook));
+    // The logon's message carries the store server's reason on a line of its own.
+    wxTEST_DIALOG(Press(sheet, ui::ID_WIZNEXT),
+                  ExpectMessage(wxString(kNoOutlook) + "\ninjected failure of the logon"));
     ASSERT_EQ(sheet.GetActivePage(), &folderPage);
     list = folderPage.Control<wxListCtrl>(IDC_FOLDER_LIST);
     tree = folderPage.Control<ui::CheckTree>(IDC_FOLDER_TREE);

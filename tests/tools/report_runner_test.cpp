@@ -12,6 +12,9 @@
 
 #include <wx/strconv.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -233,4 +236,74 @@ TEST_F(ReportRunnerTest, ABadCommandLineIsRefused)
     const auto run = Runner({"--period", "11", "--html", scratch.File("r.html")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--period"), std::string::npos);
+}
+
+// Each store line that cannot be used is named on standard error with its reason; the store on
+// the other line is reported as before, and the exit status says that stores were left out.
+TEST_F(ReportRunnerTest, StoresLeftOutAreNamedAndTheExitStatusSaysSo)
+{
+    const std::string good = scratch.File("mailbox.pst");
+    WriteBytes(scratch.File("empty.pst"), "");
+    WriteBytes(scratch.File("garbage.pst"), "From: someone\nnot a store\n");
+    std::filesystem::create_directory(scratch.File("folder.pst"));
+    ASSERT_EQ(::mkfifo(scratch.File("fifo.pst").c_str(), 0600), 0);
+    const struct {
+        std::string line;
+        std::string reason; // what standard error says after "store left out: "
+    } cases[] = {
+        {scratch.File("missing.pst"), "'" + scratch.File("missing.pst") + "': the file does not exist"},
+        {scratch.File("folder.pst"), "'" + scratch.File("folder.pst") + "': not a regular file"},
+        {scratch.File("fifo.pst"), "'" + scratch.File("fifo.pst") + "': not a regular file"},
+        {scratch.File("empty.pst"), "'" + scratch.File("empty.pst") + "'"}, // the store's own reason names it
+        {scratch.File("garbage.pst"), "'" + scratch.File("garbage.pst") + "'"}, // likewise
+        {good + "\tcodepage=abc", "profile line 1: code page 'abc' is not valid"},
+        {good + "\tcodepage=99999", "'" + good + "': code page 99999 is not available on this system"},
+        {"\xC3\x28.pst", "profile line 1: not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(profile, std::ios::trunc) << c.line << "\n" << good << "\n";
+        const std::string report = scratch.File("report.html");
+        const auto run = Runner({"--html", report});
+        EXPECT_EQ(run.status, 3) << run.err;
+        const std::string line = "report-runner: store left out: ";
+        ASSERT_EQ(run.err.rfind(line, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_NE(run.err.find(c.reason, line.size()), std::string::npos) << run.err;
+        EXPECT_EQ(HtmlSummary(report), expected) << "the good store is reported";
+        EXPECT_NE(run.out.find("Process completed successfully\n"), std::string::npos);
+    }
+}
+
+// A profile that gives no store at all is refused with its reason, as is an output path that is
+// one of the profile's stores: the store stays as it was.
+TEST_F(ReportRunnerTest, AnUnusableProfileOrAStoreAsTheOutputIsRefused)
+{
+    std::filesystem::create_directory(scratch.File("folder"));
+    WriteBytes(scratch.File("blank"), "\n# none\n");
+    const struct {
+        std::string profile;
+        std::string reason;
+    } cases[] = {
+        {scratch.File("nowhere"), "the profile '" + scratch.File("nowhere") + "' does not exist"},
+        {scratch.File("folder"), "the profile '" + scratch.File("folder") + "' is not a regular file"},
+        {scratch.File("blank"), "the profile '" + scratch.File("blank") + "' lists no store file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const auto run = testing_support::RunTool(
+            {PEL_REPORT_RUNNER, "--profile", c.profile, "--html", scratch.File("report.html")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "report-runner: the stores of the profile cannot be listed: " + c.reason + "\n");
+    }
+
+    const std::string store = scratch.File("mailbox.pst");
+    const std::string before = ReadBytes(store);
+    for (const char* format : {"--html", "--xlsx"}) {
+        const std::vector<std::string> output = {format, store};
+        const auto run = Runner(output);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "report-runner: '" + store + "' is a store of the profile; no report is written over it\n");
+    }
+    EXPECT_EQ(ReadBytes(store), before);
 }

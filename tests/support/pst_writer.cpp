@@ -59,24 +59,25 @@ Bytes Int32Bytes(int32_t v)
     return b;
 }
 
-// The values of `props` for a table's columns.
-TableRow RowFor(uint32_t id, const model::PropertyBag& props, const std::vector<PropTag>& columns)
+// The values of `props` for a table's columns (model tags; stored as `StoredTag` gives).
+TableRow RowFor(uint32_t id, const model::PropertyBag& props, const std::vector<PropTag>& columns, bool ansi)
 {
     TableRow row;
     row.id = id;
+    row.values.reserve(columns.size());
     for (PropTag c : columns) {
         const model::PropValue* v = props.Find(c);
-        row.values.push_back(v ? std::optional<Bytes>(EncodeValue(c, *v)) : std::nullopt);
+        row.values.push_back(v ? std::optional<Bytes>(EncodeValue(c, *v, ansi)) : std::nullopt);
     }
     return row;
 }
 
-std::vector<Cell> CellsOf(const model::PropertyBag& props)
+std::vector<Cell> CellsOf(const model::PropertyBag& props, bool ansi)
 {
     std::vector<Cell> cells;
     cells.reserve(props.Size() + 4);
     for (const auto& [t, v] : props.All())
-        cells.push_back({t, EncodeValue(t, v)});
+        cells.push_back({StoredTag(t, ansi), EncodeValue(t, v, ansi)});
     return cells;
 }
 
@@ -100,15 +101,34 @@ struct Built {
     size_t dataSize = 0;
 };
 
+NdbOptions NdbOptionsOf(const WriteOptions& o)
+{
+    NdbOptions n;
+    n.format = o.format;
+    n.encoding = o.encoding;
+    n.compress = o.compress;
+    n.ost = o.layout == Layout::Ost;
+    return n;
+}
+
 class StoreWriter {
 public:
-    StoreWriter(const model::StoreModel& store, std::FILE* file) : m_store(store), m_ndb(file) {}
+    StoreWriter(const model::StoreModel& store, std::FILE* file, const WriteOptions& options)
+        : m_store(store), m_options(options), m_ndb(file, NdbOptionsOf(options)),
+          m_ansi(options.format == Format::Ansi)
+    {
+        m_ltp.headerFirst = options.headerAllocationFirst;
+        m_ltp.wideHeapIds = options.format == Format::Unicode4k;
+    }
 
     void Write()
     {
-        AssignFolderIds(m_store.root, kNidIpmSubtree);
-        WriteFolderTree(m_store.root, kNidIpmSubtree, kNidRootFolder);
-        WriteSpecialNodes();
+        const bool ost = m_options.layout == Layout::Ost;
+        m_ipmSubtree = ost ? kNidOstIpmSubtree : kNidIpmSubtree;
+        AssignFolderIds(m_store.root, m_ipmSubtree);
+        const uint32_t mailboxRoot = ost ? MakeNid(kNidNormalFolder, m_nextFolder++) : kNidRootFolder;
+        WriteFolderTree(m_store.root, m_ipmSubtree, mailboxRoot);
+        WriteSpecialNodes(mailboxRoot);
         std::vector<uint32_t> next(32, 0x400);
         next[kNidNormalFolder] = next[kNidHierarchyTable] = next[kNidContentsTable] =
             next[kNidAssocContentsTable] = m_nextFolder;
@@ -137,10 +157,11 @@ private:
         std::vector<TableRow> hierarchy;
         for (const FolderModel& sub : folder.subfolders) {
             const uint32_t subNid = m_folderNids.at(&sub);
-            hierarchy.push_back(RowFor(subNid, FolderProps(sub), kHierarchyColumns));
+            hierarchy.push_back(RowFor(subNid, FolderProps(sub), kHierarchyColumns, m_ansi));
             WriteFolderTree(sub, subNid, nid);
         }
-        WriteFolder(nid, parent, FolderProps(folder), hierarchy, contents, assoc);
+        WriteFolder(nid, parent, FolderProps(folder), hierarchy, contents, assoc,
+                    m_options.damagedFolders.count(folder.name) != 0);
     }
 
     // The messages of a folder as top-level nodes, and their rows for the folder's table.
@@ -151,20 +172,24 @@ private:
         rows.reserve(items.size());
         for (const ItemModel& item : items) {
             const uint32_t nid = MakeNid(type, nextIndex++);
-            const Built b = BuildMessage(item);
+            const bool damaged = !m_options.damagedMessages.empty() &&
+                                 m_options.damagedMessages.count(item.Subject()) != 0;
+            const Built b = BuildMessage(item, damaged);
             m_ndb.AddNode(nid, b.dataBid, b.subBid, folderNid);
-            rows.push_back(RowFor(nid, item.props, columns));
+            rows.push_back(RowFor(nid, item.props, columns, m_ansi));
         }
         return rows;
     }
 
-    static model::PropertyBag FolderProps(const FolderModel& folder)
+    model::PropertyBag FolderProps(const FolderModel& folder) const
     {
         int32_t unread = 0;
         for (const ItemModel& item : folder.items)
             unread += item.IsRead() ? 0 : 1;
         model::PropertyBag p;
-        p.SetString(tag::DisplayName, folder.name)
+        // An OST names the folder that holds the model's folders "IPM_SUBTREE".
+        const bool ostTop = &folder == &m_store.root && m_options.layout == Layout::Ost;
+        p.SetString(tag::DisplayName, ostTop ? std::string("IPM_SUBTREE") : folder.name)
             .SetInt32(kContentCount, static_cast<int32_t>(folder.items.size()))
             .SetInt32(kContentUnread, unread)
             .SetBool(kSubfolders, !folder.subfolders.empty())
@@ -174,21 +199,41 @@ private:
         return p;
     }
 
+    // Spoils a property context as WriteOptions::damage says; true when the CRC is to be wrong.
+    bool Spoil(std::vector<Bytes>& pages) const
+    {
+        if (m_options.damage == Damage::BlockCrc)
+            return true;
+        pages.at(0).at(2) = 0x00; // the heap signature
+        return false;
+    }
+
     // A folder is four nodes: its properties and its hierarchy, contents and hidden contents tables.
     void WriteFolder(uint32_t nid, uint32_t parent, const model::PropertyBag& props,
                      const std::vector<TableRow>& hierarchy, const std::vector<TableRow>& contents,
-                     const std::vector<TableRow>& assoc)
+                     const std::vector<TableRow>& assoc, bool damaged = false)
     {
-        WriteNode(nid, parent, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(props), s); });
+        SubnodeList subnodes(m_ndb, m_nextSub);
+        std::vector<Bytes> pages = BuildPropertyContext(CellsOf(props, m_ansi), subnodes, m_ltp);
+        const bool badCrc = damaged && Spoil(pages);
+        m_ndb.AddNode(nid, m_ndb.WriteBlocks(pages, badCrc), subnodes.Write(), parent);
         const uint32_t index = NidIndex(nid);
         WriteTable(MakeNid(kNidHierarchyTable, index), kHierarchyColumns, hierarchy);
         WriteTable(MakeNid(kNidContentsTable, index), kContentsColumns, contents);
         WriteTable(MakeNid(kNidAssocContentsTable, index), kAssocColumns, assoc);
     }
 
+    std::vector<PropTag> Stored(const std::vector<PropTag>& columns) const
+    {
+        std::vector<PropTag> out;
+        for (PropTag c : columns)
+            out.push_back(StoredTag(c, m_ansi));
+        return out;
+    }
+
     void WriteTable(uint32_t nid, const std::vector<PropTag>& columns, const std::vector<TableRow>& rows)
     {
-        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(columns, rows, s); });
+        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(Stored(columns), rows, s, m_ltp); });
     }
 
     template <typename Build> void WriteNode(uint32_t nid, uint32_t parent, Build build)
@@ -201,17 +246,17 @@ private:
 
     // A message: its property context, and as subnodes its recipient table, its attachment
     // table and attachments, and any value too long for its heap.
-    Built BuildMessage(const ItemModel& item)
+    Built BuildMessage(const ItemModel& item, bool damaged = false)
     {
         SubnodeList subs(m_ndb, m_nextSub);
-        std::vector<Cell> cells = CellsOf(item.props);
+        std::vector<Cell> cells = CellsOf(item.props, m_ansi);
         AddIfMissing(cells, item.props, kMessageStatus, Int32Bytes(0));
         AddIfMissing(cells, item.props, kSearchKey, Bytes(16, 0x5A));
 
         if (item.recipients.empty()) {
             // Messages without recipients share one empty table, as Outlook's files do.
             if (m_emptyRecipients == 0)
-                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(kRecipientColumns, {}, subs));
+                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(Stored(kRecipientColumns), {}, subs, m_ltp));
             else
                 m_ndb.AddReference(m_emptyRecipients);
             subs.Add({kNidRecipientTable, m_emptyRecipients, 0});
@@ -223,7 +268,7 @@ private:
                 p.SetInt32(kObjectType, 6); // a mail user
             if (!p.Has(kDisplayType))
                 p.SetInt32(kDisplayType, 0);
-            recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns));
+            recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns, m_ansi));
         }
         if (!recipients.empty())
             AddTableSubnode(subs, kNidRecipientTable, kRecipientColumns, recipients);
@@ -234,18 +279,20 @@ private:
                 const uint32_t nid = subs.NewNid(kNidAttachment);
                 const Built b = BuildAttachment(a);
                 subs.Add({nid, b.dataBid, b.subBid});
-                rows.push_back(RowFor(nid, a.props, kAttachmentColumns));
+                rows.push_back(RowFor(nid, a.props, kAttachmentColumns, m_ansi));
             }
             AddTableSubnode(subs, kNidAttachmentTable, kAttachmentColumns, rows);
         }
-        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
-        return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
+        std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
+        const size_t size = TotalSize(pages);
+        const bool badCrc = damaged && Spoil(pages);
+        return {m_ndb.WriteBlocks(pages, badCrc), subs.Write(), size};
     }
 
     Built BuildAttachment(const model::AttachmentModel& a)
     {
         SubnodeList subs(m_ndb, m_nextSub);
-        std::vector<Cell> cells = CellsOf(a.props);
+        std::vector<Cell> cells = CellsOf(a.props, m_ansi);
         if (a.embedded) {
             const Built inner = BuildMessage(*a.embedded);
             const uint32_t nid = subs.NewNid(kNidNormalMessage);
@@ -255,7 +302,7 @@ private:
             Put32(object, static_cast<uint32_t>(inner.dataSize));
             cells.push_back({kAttachDataObject, std::move(object)});
         }
-        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
+        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
         return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
     }
 
@@ -263,7 +310,7 @@ private:
                          const std::vector<TableRow>& rows)
     {
         SubnodeList inner(m_ndb, m_nextSub);
-        const std::vector<Bytes> pages = BuildTableContext(columns, rows, inner);
+        const std::vector<Bytes> pages = BuildTableContext(Stored(columns), rows, inner, m_ltp);
         owner.Add({nid, m_ndb.WriteBlocks(pages), inner.Write()});
     }
 
@@ -275,22 +322,28 @@ private:
         return b;
     }
 
-    // The nodes every store has besides its folder tree.
-    void WriteSpecialNodes()
+    // The nodes every store has besides its folder tree. `mailboxRoot` is the parent of the
+    // model's root: the root folder, or in an OST "Root - Mailbox".
+    void WriteSpecialNodes(uint32_t mailboxRoot)
     {
+        const bool ost = m_options.layout == Layout::Ost;
         model::PropertyBag store;
-        int32_t validFolders = 0x01 | 0x80; // IPM subtree and search root
+        int32_t validFolders = 0x80; // search root
         store.SetBinary(kRecordKey, model::Binary(m_store.recordKey.begin(), m_store.recordKey.end()))
             .SetString(tag::DisplayName, m_store.displayName)
-            .SetBinary(0x35E00102, EntryId(kNidIpmSubtree))
             .SetBinary(0x35E70102, EntryId(kNidSearchRoot))
             .SetInt32(0x67FF0003, 0); // no password
+        if (!ost) {
+            store.SetBinary(0x35E00102, EntryId(kNidIpmSubtree));
+            validFolders |= 0x01;
+        }
         if (const FolderModel* bin = m_store.root.Find("Deleted Items")) {
             store.SetBinary(0x35E30102, EntryId(m_folderNids.at(bin)));
             validFolders |= 0x08;
         }
         store.SetInt32(0x35DF0003, validFolders);
-        WriteNode(kNidMessageStore, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store), s); });
+        WriteNode(kNidMessageStore, 0,
+                  [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store, m_ansi), s, m_ltp); });
 
         // The named property map. Readers insist on at least one entry; it holds one common
         // property (reminder set, in the common property set) that the model never uses.
@@ -309,15 +362,37 @@ private:
             .SetBinary(0x00030102, entry)
             .SetBinary(0x00040102, {})
             .SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), entry);
-        WriteNode(kNidNameToIdMap, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names), s); });
+        WriteNode(kNidNameToIdMap, 0,
+                  [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names, m_ansi), s, m_ltp); });
 
         FolderModel searchRoot;
         searchRoot.name = "Search Root";
-        FolderModel root;
-        root.subfolders.resize(2); // for the subfolder flag only
-        std::vector<TableRow> top{RowFor(kNidIpmSubtree, FolderProps(m_store.root), kHierarchyColumns),
-                                  RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns)};
-        WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(root), top, {}, {});
+        FolderModel parentOfTwo;
+        parentOfTwo.subfolders.resize(2); // for the subfolder flag only
+        const TableRow searchRow = RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns, m_ansi);
+        const TableRow ipmRow = RowFor(m_ipmSubtree, FolderProps(m_store.root), kHierarchyColumns, m_ansi);
+        if (!ost) {
+            WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(parentOfTwo), {ipmRow, searchRow}, {}, {});
+        } else {
+            // Root - Mailbox over the model; Root - Public over an empty IPM_SUBTREE.
+            const uint32_t publicRoot = MakeNid(kNidNormalFolder, m_nextFolder++);
+            const uint32_t publicIpm = MakeNid(kNidNormalFolder, m_nextFolder++);
+            FolderModel mailbox, pub, emptyIpm;
+            mailbox.name = "Root - Mailbox";
+            mailbox.subfolders.resize(1);
+            pub.name = "Root - Public";
+            pub.subfolders.resize(1);
+            emptyIpm.name = "IPM_SUBTREE";
+            parentOfTwo.subfolders.resize(3);
+            WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(parentOfTwo),
+                        {RowFor(mailboxRoot, FolderProps(mailbox), kHierarchyColumns, m_ansi),
+                         RowFor(publicRoot, FolderProps(pub), kHierarchyColumns, m_ansi), searchRow},
+                        {}, {});
+            WriteFolder(mailboxRoot, kNidRootFolder, FolderProps(mailbox), {ipmRow}, {}, {});
+            WriteFolder(publicRoot, kNidRootFolder, FolderProps(pub),
+                        {RowFor(publicIpm, FolderProps(emptyIpm), kHierarchyColumns, m_ansi)}, {}, {});
+            WriteFolder(publicIpm, publicRoot, FolderProps(emptyIpm), {}, {}, {});
+        }
         WriteFolder(kNidSearchRoot, kNidRootFolder, FolderProps(searchRoot), {}, {}, {});
 
         WriteTable(kNidHierarchyTemplate, kHierarchyColumns, {});
@@ -331,8 +406,12 @@ private:
     }
 
     const model::StoreModel& m_store;
+    const WriteOptions& m_options;
     NdbWriter m_ndb;
+    const bool m_ansi;
+    LtpOptions m_ltp;
     std::map<const FolderModel*, uint32_t> m_folderNids;
+    uint32_t m_ipmSubtree = kNidIpmSubtree;
     uint32_t m_nextFolder = NidIndex(kNidFirstModelFolder);
     uint32_t m_nextMessage = 0x10000;
     uint32_t m_nextAssoc = 0x8000;
@@ -353,8 +432,12 @@ struct TempFile {
 };
 } // namespace
 
-void WriteStore(const model::StoreModel& store, const std::string& path)
+void WriteStore(const model::StoreModel& store, const std::string& path) { WriteStore(store, path, WriteOptions{}); }
+
+void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options)
 {
+    if (options.compress && options.format != Format::Unicode4k)
+        throw WriteError("only 4 KiB-page stores have compressed blocks");
     if (path.empty())
         throw WriteError("no path given for the store");
     TempFile tmp;
@@ -369,7 +452,7 @@ void WriteStore(const model::StoreModel& store, const std::string& path)
         throw WriteError("cannot open " + tmp.path + ": " + std::strerror(errno));
     }
     std::setvbuf(tmp.file, nullptr, _IOFBF, 1 << 20);
-    StoreWriter(store, tmp.file).Write();
+    StoreWriter(store, tmp.file, options).Write();
     const bool closed = std::fclose(tmp.file) == 0;
     tmp.file = nullptr;
     if (!closed)

@@ -342,7 +342,9 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     const uint16_t rowSize = static_cast<uint16_t>(offset + bitmapSize);
 
     HeapBuilder heap(kSigTable, options.wideHeapIds);
-    // TCINFO: 22 bytes and 8 per column, the row id and version included.
+    // As mail programs write them: the row index's B-tree header first, then the TCINFO
+    // (22 bytes and 8 per column, the row id and version included).
+    const uint32_t indexHeader = options.headerFirst ? heap.Reserve(8) : 0;
     const uint32_t infoHid = options.headerFirst ? heap.Reserve(22 + 8 * layout.size()) : 0;
     Bytes matrix;
     matrix.reserve(rows.size() * rowSize);
@@ -379,14 +381,19 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     if (matrix.size() <= kMaxHeapItem) {
         rowsHnid = heap.Allocate(matrix);
     } else {
-        // Rows never straddle blocks: each block holds as many whole rows as fit.
+        // Rows never straddle blocks: each block holds as many whole rows as fit, and all but
+        // the last are padded to the full block size, so that a row's place follows from its
+        // index alone.
         const size_t perBlock = kMaxBlockData / rowSize * rowSize;
         std::vector<Bytes> blocks;
-        for (size_t at = 0; at < matrix.size(); at += perBlock)
+        for (size_t at = 0; at < matrix.size(); at += perBlock) {
             blocks.emplace_back(matrix.begin() + at, matrix.begin() + std::min(matrix.size(), at + perBlock));
+            if (at + perBlock < matrix.size())
+                blocks.back().resize(kMaxBlockData, 0);
+        }
         rowsHnid = subnodes.AddBlocks(blocks);
     }
-    const uint32_t rowIndex = BuildBth(heap, 4, 4, index);
+    const uint32_t rowIndex = BuildBth(heap, 4, 4, index, indexHeader);
 
     std::vector<Layout> sorted = layout;
     std::sort(sorted.begin(), sorted.end(), [](const Layout& a, const Layout& b) { return a.tag < b.tag; });

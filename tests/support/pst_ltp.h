@@ -34,8 +34,8 @@ private:
 
 // How the lists-tables-properties layer lays out what it builds.
 struct LtpOptions {
-    // The header of a property context's B-tree (and a table's TCINFO) is the heap's first
-    // allocation, as mail programs write it; else it comes last.
+    // The header of a property context's B-tree, and of a table's row index (then its TCINFO),
+    // is the heap's first allocation, as mail programs write them; else they come last.
     bool headerFirst = true;
     bool wideHeapIds = false; // 4 KiB-page files: a HID has 14 bits of index and 13 of page
 };

@@ -32,9 +32,11 @@ const Form& FormOf(Format f) { return f == Format::Ansi ? kAnsi : f == Format::U
 uint64_t MapSpan(const Form& f) { return f.mapBytes * 8 * f.mapUnit; }
 constexpr uint64_t kFirstFreeMapRegion = 128; // the header's own free map covers the regions before
 constexpr uint64_t kFreeMapEvery = 496;
-constexpr uint64_t kFreePageMapRegion = 8192; // beyond 2 GB: not written by this writer
+// Free page maps from 2 GB on, one per 64 free maps' reach; never in a region with a free map.
+constexpr uint64_t kFirstFreePageMapRegion = 8192;
+constexpr uint64_t kFreePageMapEvery = 496 * 64;
 
-enum PageType : uint8_t { kBbt = 0x80, kNbt = 0x81, kFMap = 0x82, kPMap = 0x83, kAMap = 0x84 };
+enum PageType : uint8_t { kBbt = 0x80, kNbt = 0x81, kFMap = 0x82, kPMap = 0x83, kAMap = 0x84, kFPMap = 0x85 };
 
 uint64_t AlignUp(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 uint64_t RegionStart(const Form& f, uint64_t k) { return f.firstMap + k * MapSpan(f); }
@@ -43,7 +45,14 @@ bool HasFMap(const Form& f, uint64_t k)
 {
     return f.pageMaps && k >= kFirstFreeMapRegion && (k - kFirstFreeMapRegion) % kFreeMapEvery == 0;
 }
-uint64_t ReservedPages(const Form& f, uint64_t k) { return 1 + (HasPMap(f, k) ? 1 : 0) + (HasFMap(f, k) ? 1 : 0); }
+bool HasFPMap(const Form& f, uint64_t k)
+{
+    return f.pageMaps && k >= kFirstFreePageMapRegion && (k - kFirstFreePageMapRegion) % kFreePageMapEvery == 0;
+}
+uint64_t ReservedPages(const Form& f, uint64_t k)
+{
+    return 1 + (HasPMap(f, k) ? 1 : 0) + (HasFMap(f, k) || HasFPMap(f, k) ? 1 : 0);
+}
 
 uint16_t Signature(uint64_t ib, uint64_t bid)
 {
@@ -165,8 +174,6 @@ uint64_t NdbWriter::Allocate(size_t size, size_t align)
     uint64_t pos = AlignUp(m_cursor, align);
     for (;;) {
         const uint64_t k = (pos - f.firstMap) / span;
-        if (f.pageMaps && k >= kFreePageMapRegion)
-            throw WriteError("store too large for the PST writer (over 2 GB)");
         const uint64_t start = RegionStart(f, k);
         const uint64_t usable = start + ReservedPages(f, k) * f.page;
         if (pos < usable)
@@ -535,6 +542,9 @@ void NdbWriter::WriteMaps(uint64_t eof, uint64_t& amapLast, uint64_t& amapFree)
             fm[j] = longestFree[k + j];
         writeMapPage(kFMap, RegionStart(f, k) + 2 * f.page, fm.data());
     }
+    // Every page map is full, as the free page maps say.
+    for (uint64_t k = kFirstFreePageMapRegion; f.pageMaps && k < regions; k += kFreePageMapEvery)
+        writeMapPage(kFPMap, RegionStart(f, k) + 2 * f.page, allSet.data());
     amapFree *= f.mapUnit;
     amapLast = RegionStart(f, regions - 1);
     // The file ends where the last map's span ends.

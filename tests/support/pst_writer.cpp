@@ -345,23 +345,40 @@ private:
         WriteNode(kNidMessageStore, 0,
                   [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store, m_ansi), s, m_ltp); });
 
-        // The named property map. Readers insist on at least one entry; it holds one common
-        // property (reminder set, in the common property set) that the model never uses.
+        // The named property map. Readers insist on at least one entry, and some on a string
+        // stream that is not empty; it holds two common properties that the model never uses:
+        // reminder set (numeric, in the common property set) and "Keywords" (by name, in the
+        // public strings).
         constexpr int32_t kBuckets = 251;
         constexpr uint32_t kReminderSet = 0x8503;
-        constexpr uint16_t kFirstStreamGuid = 3;
+        constexpr uint16_t kFirstStreamGuid = 3, kPublicStrings = 2;
         model::Binary guid{0x08, 0x20, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-        model::Binary entry;
-        Put32(entry, kReminderSet);
-        Put16(entry, kFirstStreamGuid << 1);
-        Put16(entry, 0);
-        const uint32_t bucket = (kReminderSet ^ (kFirstStreamGuid << 1)) % kBuckets;
+        const Bytes keywords = Utf16("Keywords");
+        model::Binary strings;
+        Put32(strings, static_cast<uint32_t>(keywords.size()));
+        PutBytes(strings, keywords);
+        // An entry: the number or the name's offset (in the entry stream) or CRC (in a bucket),
+        // the GUID index shifted left with the low bit set for a name, and the property's index.
+        auto nameId = [](uint32_t id, uint16_t guidIndex, bool named, uint16_t index) {
+            model::Binary e;
+            Put32(e, id);
+            Put16(e, static_cast<uint16_t>(guidIndex << 1 | (named ? 1 : 0)));
+            Put16(e, index);
+            return e;
+        };
+        model::Binary entries = nameId(kReminderSet, kFirstStreamGuid, false, 0);
+        PutBytes(entries, nameId(0, kPublicStrings, true, 1));
+        const uint32_t nameCrc = Crc(keywords.data(), keywords.size());
+        std::map<uint32_t, model::Binary> buckets;
+        PutBytes(buckets[(kReminderSet ^ (kFirstStreamGuid << 1)) % kBuckets], nameId(kReminderSet, kFirstStreamGuid, false, 0));
+        PutBytes(buckets[(nameCrc ^ (kPublicStrings << 1 | 1)) % kBuckets], nameId(nameCrc, kPublicStrings, true, 1));
         model::PropertyBag names;
         names.SetInt32(0x00010003, kBuckets)
             .SetBinary(0x00020102, guid)
-            .SetBinary(0x00030102, entry)
-            .SetBinary(0x00040102, {})
-            .SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), entry);
+            .SetBinary(0x00030102, entries)
+            .SetBinary(0x00040102, strings);
+        for (const auto& [bucket, content] : buckets)
+            names.SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), content);
         WriteNode(kNidNameToIdMap, 0,
                   [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names, m_ansi), s, m_ltp); });
 

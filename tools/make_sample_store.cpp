@@ -124,13 +124,16 @@ int Large(const std::string& file, int argc, char** argv)
         else
             return Usage();
     }
+    // Folder by folder: a store of a million mails is never held whole.
     const auto start = std::chrono::steady_clock::now();
-    const model::StoreModel store =
-        model::LargeStore(o, model::FileTime::FromTimePoint(std::chrono::system_clock::now()));
-    const double built = Seconds(start);
-    const auto writing = std::chrono::steady_clock::now();
-    pst::WriteStore(store, file, form);
-    std::printf("%u items in %u folders: model %.2f s, file %.2f s\n", o.items, o.folders, built, Seconds(writing));
+    const model::FileTime now = model::FileTime::FromTimePoint(std::chrono::system_clock::now());
+    const model::StoreModel store = model::LargeStoreFolders(o);
+    const std::vector<model::FolderModel>& folders = store.root.subfolders.at(0).subfolders;
+    pst::WriteStore(store, file, form, [&](const model::FolderModel& folder) {
+        const auto at = static_cast<uint32_t>(&folder - folders.data());
+        return at < folders.size() ? model::LargeStoreItems(o, now, at) : std::vector<model::ItemModel>{};
+    });
+    std::printf("%u items in %u folders: %.2f s\n", o.items, o.folders, Seconds(start));
     return 0;
 }
 } // namespace

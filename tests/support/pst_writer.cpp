@@ -113,8 +113,8 @@ NdbOptions NdbOptionsOf(const WriteOptions& o)
 
 class StoreWriter {
 public:
-    StoreWriter(const model::StoreModel& store, std::FILE* file, const WriteOptions& options)
-        : m_store(store), m_options(options), m_ndb(file, NdbOptionsOf(options)),
+    StoreWriter(const model::StoreModel& store, std::FILE* file, const WriteOptions& options, const ItemSource& source)
+        : m_store(store), m_options(options), m_source(source), m_ndb(file, NdbOptionsOf(options)),
           m_ansi(options.format == Format::Ansi)
     {
         m_ltp.headerFirst = options.headerAllocationFirst;
@@ -127,8 +127,8 @@ public:
         m_ipmSubtree = ost ? kNidOstIpmSubtree : kNidIpmSubtree;
         AssignFolderIds(m_store.root, m_ipmSubtree);
         const uint32_t mailboxRoot = ost ? MakeNid(kNidNormalFolder, m_nextFolder++) : kNidRootFolder;
-        WriteFolderTree(m_store.root, m_ipmSubtree, mailboxRoot);
-        WriteSpecialNodes(mailboxRoot);
+        const model::PropertyBag rootProps = WriteFolderTree(m_store.root, m_ipmSubtree, mailboxRoot);
+        WriteSpecialNodes(mailboxRoot, rootProps);
         std::vector<uint32_t> next(32, 0x400);
         next[kNidNormalFolder] = next[kNidHierarchyTable] = next[kNidContentsTable] =
             next[kNidAssocContentsTable] = m_nextFolder;
@@ -148,20 +148,30 @@ private:
             AssignFolderIds(sub, MakeNid(kNidNormalFolder, m_nextFolder++));
     }
 
-    void WriteFolderTree(const FolderModel& folder, uint32_t nid, uint32_t parent)
+    // Writes the folder and everything below it; its properties, for its row in its parent's
+    // hierarchy table.
+    model::PropertyBag WriteFolderTree(const FolderModel& folder, uint32_t nid, uint32_t parent)
     {
+        const std::vector<ItemModel>* items = &folder.items;
+        std::vector<ItemModel> all;
+        if (m_source) {
+            all = m_source(folder);
+            all.insert(all.begin(), folder.items.begin(), folder.items.end());
+            items = &all;
+        }
         const std::vector<TableRow> contents =
-            WriteMessages(folder.items, kNidNormalMessage, m_nextMessage, nid, kContentsColumns);
+            WriteMessages(*items, kNidNormalMessage, m_nextMessage, nid, kContentsColumns);
         const std::vector<TableRow> assoc =
             WriteMessages(folder.associated, kNidAssocMessage, m_nextAssoc, nid, kAssocColumns);
+        const model::PropertyBag props = FolderProps(folder, *items);
+        all = {}; // the items are written: a large store holds one folder's at a time
         std::vector<TableRow> hierarchy;
         for (const FolderModel& sub : folder.subfolders) {
             const uint32_t subNid = m_folderNids.at(&sub);
-            hierarchy.push_back(RowFor(subNid, FolderProps(sub), kHierarchyColumns, m_ansi));
-            WriteFolderTree(sub, subNid, nid);
+            hierarchy.push_back(RowFor(subNid, WriteFolderTree(sub, subNid, nid), kHierarchyColumns, m_ansi));
         }
-        WriteFolder(nid, parent, FolderProps(folder), hierarchy, contents, assoc,
-                    m_options.damagedFolders.count(folder.name) != 0);
+        WriteFolder(nid, parent, props, hierarchy, contents, assoc, m_options.damagedFolders.count(folder.name) != 0);
+        return props;
     }
 
     // The messages of a folder as top-level nodes, and their rows for the folder's table.
@@ -181,16 +191,17 @@ private:
         return rows;
     }
 
-    model::PropertyBag FolderProps(const FolderModel& folder) const
+    model::PropertyBag FolderProps(const FolderModel& folder) const { return FolderProps(folder, folder.items); }
+    model::PropertyBag FolderProps(const FolderModel& folder, const std::vector<ItemModel>& items) const
     {
         int32_t unread = 0;
-        for (const ItemModel& item : folder.items)
+        for (const ItemModel& item : items)
             unread += item.IsRead() ? 0 : 1;
         model::PropertyBag p;
         // An OST names the folder that holds the model's folders "IPM_SUBTREE".
         const bool ostTop = &folder == &m_store.root && m_options.layout == Layout::Ost;
         p.SetString(tag::DisplayName, ostTop ? std::string("IPM_SUBTREE") : folder.name)
-            .SetInt32(kContentCount, static_cast<int32_t>(folder.items.size()))
+            .SetInt32(kContentCount, static_cast<int32_t>(items.size()))
             .SetInt32(kContentUnread, unread)
             .SetBool(kSubfolders, !folder.subfolders.empty())
             .SetInt32(kAssocContentCount, static_cast<int32_t>(folder.associated.size()));
@@ -324,7 +335,7 @@ private:
 
     // The nodes every store has besides its folder tree. `mailboxRoot` is the parent of the
     // model's root: the root folder, or in an OST "Root - Mailbox".
-    void WriteSpecialNodes(uint32_t mailboxRoot)
+    void WriteSpecialNodes(uint32_t mailboxRoot, const model::PropertyBag& rootProps)
     {
         const bool ost = m_options.layout == Layout::Ost;
         model::PropertyBag store;
@@ -387,7 +398,7 @@ private:
         FolderModel parentOfTwo;
         parentOfTwo.subfolders.resize(2); // for the subfolder flag only
         const TableRow searchRow = RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns, m_ansi);
-        const TableRow ipmRow = RowFor(m_ipmSubtree, FolderProps(m_store.root), kHierarchyColumns, m_ansi);
+        const TableRow ipmRow = RowFor(m_ipmSubtree, rootProps, kHierarchyColumns, m_ansi);
         if (!ost) {
             WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(parentOfTwo), {ipmRow, searchRow}, {}, {});
         } else {
@@ -424,6 +435,7 @@ private:
 
     const model::StoreModel& m_store;
     const WriteOptions& m_options;
+    const ItemSource& m_source;
     NdbWriter m_ndb;
     const bool m_ansi;
     LtpOptions m_ltp;
@@ -453,6 +465,12 @@ void WriteStore(const model::StoreModel& store, const std::string& path) { Write
 
 void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options)
 {
+    WriteStore(store, path, options, ItemSource{});
+}
+
+void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options,
+                const ItemSource& items)
+{
     if (options.compress && options.format != Format::Unicode4k)
         throw WriteError("only 4 KiB-page stores have compressed blocks");
     if (path.empty())
@@ -469,7 +487,7 @@ void WriteStore(const model::StoreModel& store, const std::string& path, const W
         throw WriteError("cannot open " + tmp.path + ": " + std::strerror(errno));
     }
     std::setvbuf(tmp.file, nullptr, _IOFBF, 1 << 20);
-    StoreWriter(store, tmp.file, options).Write();
+    StoreWriter(store, tmp.file, options, items).Write();
     const bool closed = std::fclose(tmp.file) == 0;
     tmp.file = nullptr;
     if (!closed)

@@ -21,8 +21,10 @@
 #include "tests/support/pst_ndb.h"
 #include "tests/support/store_model.h"
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pst {
 
@@ -67,5 +69,12 @@ struct WriteOptions {
 // do not go together (compress with a 512-byte-page format).
 void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options);
 void WriteStore(const model::StoreModel& store, const std::string& path);
+
+// More items for a folder, asked for once per folder of the model as the writer reaches it
+// (parents before children); they follow the folder's own items. For stores too large to hold
+// whole: the writer keeps one folder's items at a time.
+using ItemSource = std::function<std::vector<model::ItemModel>(const model::FolderModel& folder)>;
+void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options,
+                const ItemSource& items);
 
 } // namespace pst

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -269,6 +272,57 @@ TEST_P(WrittenVariant, ReadpstShowsTheModel)
                     item.attachments.clear();
     EXPECT_EQ(seen.entries, expected.entries) << r.out;
     EXPECT_EQ(views::Differences(seen.mail, expected.mail), "");
+}
+
+// pst-extractor (npm), where node and the package are at hand: `npm install pst-extractor` in
+// some folder and set PELMARINE_NODE_PATH to its node_modules. It reads no ANSI file (it fails
+// on real ones too) and no cyclic encoding, and in 4 KiB-page files it reads heap ids with the
+// 16-bit page index of the other forms (so it loses heaps over more than one page), so only
+// the 512-byte-page Unicode forms are given to it.
+TEST_P(WrittenVariant, PstExtractorWalksEveryFolderAndMessage)
+{
+    const Variant& v = GetParam();
+    const char* modules = std::getenv("PELMARINE_NODE_PATH");
+    if (!testing_support::HaveTool("node") || modules == nullptr ||
+        !std::filesystem::is_directory(std::string(modules) + "/pst-extractor"))
+        GTEST_SKIP() << "node or pst-extractor is missing (see PELMARINE_NODE_PATH)";
+    if (v.format != Format::Unicode || v.encoding == Encoding::Cyclic)
+        GTEST_SKIP() << "a form pst-extractor does not read";
+    const std::string script = m_dir.File("walk.js");
+    std::ofstream(script) << R"(
+const { PSTFile } = require('pst-extractor');
+const file = new PSTFile(process.argv[2]);
+let folders = 0, messages = 0, attachments = 0;
+function walk(folder) {
+  folders++;
+  if (folder.hasSubfolders) for (const sub of folder.getSubFolders()) walk(sub);
+  if (folder.contentCount > 0)
+    for (let m = folder.getNextChild(); m != null; m = folder.getNextChild()) {
+      messages++;
+      attachments += m.numberOfAttachments;
+    }
+}
+walk(file.getRootFolder());
+console.log(folders + ' ' + messages + ' ' + attachments);
+)";
+    const auto r = testing_support::RunTool({"env", "NODE_PATH=" + std::string(modules), "node", script, m_path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::function<void(const FolderModel&, size_t&, size_t&, size_t&)> count =
+        [&](const FolderModel& f, size_t& folders, size_t& items, size_t& attachments) {
+            ++folders;
+            items += f.items.size();
+            for (const ItemModel& i : f.items)
+                attachments += i.attachments.size();
+            for (const FolderModel& sub : f.subfolders)
+                count(sub, folders, items, attachments);
+        };
+    size_t folders = 0, items = 0, attachments = 0;
+    count(VariantStore().root, folders, items, attachments);
+    // Besides the model's folders: the root and the search root; in an OST also the two roots
+    // of mailbox and public folders and the public IPM_SUBTREE.
+    folders += v.layout == Layout::Ost ? 5 : 2;
+    EXPECT_EQ(r.out, std::to_string(folders) + " " + std::to_string(items) + " " + std::to_string(attachments) + "\n")
+        << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WrittenVariant, ::testing::ValuesIn(kVariants),

@@ -98,6 +98,25 @@ struct InversePermute {
     }
 };
 constexpr InversePermute kInverse;
+
+// Encodes a data block's bytes in place as they are stored under that BID.
+void EncodeBlock(Encoding encoding, uint64_t bid, uint8_t* data, size_t size)
+{
+    if (encoding == Encoding::Permute) {
+        for (size_t i = 0; i < size; ++i)
+            data[i] = kPermute[data[i]];
+    } else if (encoding == Encoding::Cyclic) {
+        // Keyed by the low 32 bits of the BID; the same steps decode.
+        const uint32_t key = static_cast<uint32_t>(bid);
+        uint16_t w = static_cast<uint16_t>(key ^ (key >> 16));
+        for (size_t i = 0; i < size; ++i, ++w) {
+            uint8_t b = static_cast<uint8_t>(data[i] + uint8_t(w));
+            b = static_cast<uint8_t>(kPermute[b] + uint8_t(w >> 8));
+            b = static_cast<uint8_t>(kCyclicMiddle[b] - uint8_t(w >> 8));
+            data[i] = static_cast<uint8_t>(kInverse.t[b] - uint8_t(w));
+        }
+    }
+}
 } // namespace
 
 uint32_t Crc(const uint8_t* data, size_t size)
@@ -131,24 +150,6 @@ void Put64(Bytes& b, uint64_t v) { PutLittleEndian(b, v); }
 void PutBytes(Bytes& b, const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); }
 void Poke16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
 void Poke32(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i)); }
-
-void EncodeBlock(Encoding encoding, uint64_t bid, uint8_t* data, size_t size)
-{
-    if (encoding == Encoding::Permute) {
-        for (size_t i = 0; i < size; ++i)
-            data[i] = kPermute[data[i]];
-    } else if (encoding == Encoding::Cyclic) {
-        // Keyed by the low 32 bits of the BID; the same steps decode.
-        const uint32_t key = static_cast<uint32_t>(bid);
-        uint16_t w = static_cast<uint16_t>(key ^ (key >> 16));
-        for (size_t i = 0; i < size; ++i, ++w) {
-            uint8_t b = static_cast<uint8_t>(data[i] + uint8_t(w));
-            b = static_cast<uint8_t>(kPermute[b] + uint8_t(w >> 8));
-            b = static_cast<uint8_t>(kCyclicMiddle[b] - uint8_t(w >> 8));
-            data[i] = static_cast<uint8_t>(kInverse.t[b] - uint8_t(w));
-        }
-    }
-}
 
 NdbWriter::NdbWriter(std::FILE* file, const NdbOptions& options)
     : m_file(file), m_options(options), m_cursor(FormOf(options.format).firstMap)

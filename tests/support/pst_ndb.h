@@ -52,9 +52,6 @@ struct NdbOptions {
     bool ost = false; // the header calls the file an OST ("SO") rather than a PST ("SM")
 };
 
-// Encodes a data block's bytes in place as they are stored under that BID.
-void EncodeBlock(Encoding encoding, uint64_t bid, uint8_t* data, size_t size);
-
 // Node identifiers: the low five bits are the type.
 enum NidType : uint32_t {
     kNidHid = 0x00,

@@ -83,7 +83,6 @@ class NdbWriter {
 public:
     // Writes to an open file positioned anywhere; the writer owns the positions it uses.
     explicit NdbWriter(std::FILE* file, const NdbOptions& options = {});
-    const NdbOptions& Options() const { return m_options; }
     // Bytes of a BID or NID field in the node database structures: 4 (ANSI) or 8.
     size_t IdSize() const;
 

@@ -123,7 +123,7 @@ uint32_t HeapBuilder::Allocate(const uint8_t* data, size_t size)
         return end + 4 + 2 * (p.starts.size() + 2) <= kMaxBlockData && p.starts.size() < 2047;
     };
     if (m_pages.empty() || !fits(m_pages.back())) {
-        if (m_pages.size() >= 0xFFFF)
+        if (m_pages.size() >= (m_wideIds ? 0x1FFFu : 0xFFFFu)) // the page bits of a HID
             throw WriteError("heap too large");
         m_pages.push_back({Bytes(HeaderSize(m_pages.size()), 0), {}});
         m_pages.back().data.reserve(1024);

@@ -52,7 +52,7 @@ struct WriteOptions {
     Format format = Format::Unicode;
     Encoding encoding = Encoding::None; // of data blocks; internal blocks are never encoded
     bool compress = false;              // Unicode4k only: see NdbOptions::compress
-    pst::Layout layout = pst::Layout::Pst;
+    Layout layout = Layout::Pst;
     bool headerAllocationFirst = true;  // see LtpOptions::headerFirst
 
     Damage damage = Damage::HeapSignature;

@@ -130,8 +130,10 @@ int Large(const std::string& file, int argc, char** argv)
     const model::StoreModel store = model::LargeStoreFolders(o);
     const std::vector<model::FolderModel>& folders = store.root.subfolders.at(0).subfolders;
     pst::WriteStore(store, file, form, [&](const model::FolderModel& folder) {
-        const auto at = static_cast<uint32_t>(&folder - folders.data());
-        return at < folders.size() ? model::LargeStoreItems(o, now, at) : std::vector<model::ItemModel>{};
+        for (uint32_t at = 0; at < folders.size(); ++at)
+            if (&folders[at] == &folder)
+                return model::LargeStoreItems(o, now, at);
+        return std::vector<model::ItemModel>{};
     });
     std::printf("%u items in %u folders: %.2f s\n", o.items, o.folders, Seconds(start));
     return 0;

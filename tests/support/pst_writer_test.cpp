@@ -150,8 +150,10 @@ TEST(PstWriter, ItemsGivenFolderByFolderMakeTheSameFile)
     size_t asked = 0;
     pst::WriteStore(folders, dir.File("parts.pst"), pst::WriteOptions{}, [&](const model::FolderModel& f) {
         ++asked;
-        const auto at = static_cast<uint32_t>(&f - subs.data());
-        return at < subs.size() ? model::LargeStoreItems(o, now, at) : std::vector<model::ItemModel>{};
+        for (uint32_t at = 0; at < subs.size(); ++at)
+            if (&subs[at] == &f)
+                return model::LargeStoreItems(o, now, at);
+        return std::vector<model::ItemModel>{};
     });
     EXPECT_EQ(asked, 6u) << "the IPM subtree, the Inbox and its four folders";
     std::ifstream a(dir.File("whole.pst"), std::ios::binary), b(dir.File("parts.pst"), std::ios::binary);

@@ -3,13 +3,12 @@
 // and the calls the backend uses give what it expects (with the library's known quirks).
 #include "tests/report/report_test_files.h"
 #include "tests/support/pst_ltp.h"
+#include "tests/support/libpff_handles.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/store_fixtures.h"
 #include "tests/support/store_views.h"
 
 #include <gtest/gtest.h>
-
-#include <libpff.h>
 
 #include <map>
 #include <memory>
@@ -21,58 +20,11 @@ using model::ItemModel;
 using pst::Bytes;
 using Entries = std::map<uint32_t, Bytes>; // tag -> raw value
 
-struct Error {
-    libpff_error_t* e = nullptr;
-    ~Error()
-    {
-        if (e)
-            libpff_error_free(&e);
-    }
-    std::string Text()
-    {
-        char text[1024] = "";
-        if (e)
-            libpff_error_backtrace_sprint(e, text, sizeof text);
-        return text;
-    }
-};
-
-struct ItemFree {
-    void operator()(libpff_item_t* p) const { libpff_item_free(&p, nullptr); }
-};
-using Item = std::unique_ptr<libpff_item_t, ItemFree>;
-
-struct FileFree {
-    void operator()(libpff_file_t* f) const
-    {
-        libpff_file_close(f, nullptr);
-        libpff_file_free(&f, nullptr);
-    }
-};
-using File = std::unique_ptr<libpff_file_t, FileFree>;
-
-File Open(const std::string& path)
-{
-    Error err;
-    libpff_file_t* f = nullptr;
-    if (libpff_file_initialize(&f, &err.e) != 1)
-        return nullptr;
-    if (libpff_file_open(f, path.c_str(), LIBPFF_OPEN_READ, &err.e) != 1) {
-        ADD_FAILURE() << "libpff cannot open " << path << ": " << err.Text();
-        libpff_file_free(&f, nullptr);
-        return nullptr;
-    }
-    return File(f);
-}
-
-template <typename Get> Item Child(Get get)
-{
-    Error err;
-    libpff_item_t* p = nullptr;
-    const int r = get(&p, &err.e);
-    EXPECT_EQ(r, 1) << err.Text();
-    return Item(r == 1 ? p : nullptr);
-}
+using libpff_test::Child;
+using libpff_test::Error;
+using libpff_test::File;
+using libpff_test::Item;
+using libpff_test::Open;
 
 // The raw properties of one record set of an item: a property context, or one table row.
 Entries ReadEntries(libpff_item_t* item, int set)

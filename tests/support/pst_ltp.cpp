@@ -38,8 +38,10 @@ size_t CellSize(uint16_t type)
     }
 }
 
-// A B-tree on the heap over sorted records of key and data; the HID of its header.
-uint32_t BuildBth(HeapBuilder& heap, uint8_t keySize, uint8_t dataSize, const std::vector<Bytes>& records)
+// A B-tree on the heap over sorted records of key and data; the HID of its header, which goes
+// into `headerHid` when that space was reserved beforehand.
+uint32_t BuildBth(HeapBuilder& heap, uint8_t keySize, uint8_t dataSize, const std::vector<Bytes>& records,
+                  uint32_t headerHid = 0)
 {
     std::vector<std::pair<Bytes, uint32_t>> level; // first key, HID
     const size_t recordSize = keySize + dataSize;
@@ -72,7 +74,10 @@ uint32_t BuildBth(HeapBuilder& heap, uint8_t keySize, uint8_t dataSize, const st
     Put8(header, dataSize);
     Put8(header, levels);
     Put32(header, level.empty() ? 0 : level[0].second);
-    return heap.Allocate(header);
+    if (headerHid == 0)
+        return heap.Allocate(header);
+    heap.Fill(headerHid, header);
+    return headerHid;
 }
 
 // Where a variable value goes: the heap when it fits, else a subnode; 0 when empty.
@@ -98,7 +103,7 @@ uint32_t SubnodeList::AddBlocks(const std::vector<Bytes>& blocks, uint32_t type)
     return nid;
 }
 
-HeapBuilder::HeapBuilder(uint8_t clientSignature) : m_signature(clientSignature) {}
+HeapBuilder::HeapBuilder(uint8_t clientSignature, bool wideIds) : m_signature(clientSignature), m_wideIds(wideIds) {}
 
 size_t HeapBuilder::HeaderSize(size_t pageIndex)
 {
@@ -118,7 +123,7 @@ uint32_t HeapBuilder::Allocate(const uint8_t* data, size_t size)
         return end + 4 + 2 * (p.starts.size() + 2) <= kMaxBlockData && p.starts.size() < 2047;
     };
     if (m_pages.empty() || !fits(m_pages.back())) {
-        if (m_pages.size() >= 0xFFFF)
+        if (m_pages.size() >= (m_wideIds ? 0x1FFFu : 0xFFFFu)) // the page bits of a HID
             throw WriteError("heap too large");
         m_pages.push_back({Bytes(HeaderSize(m_pages.size()), 0), {}});
         m_pages.back().data.reserve(1024);
@@ -126,7 +131,27 @@ uint32_t HeapBuilder::Allocate(const uint8_t* data, size_t size)
     Page& p = m_pages.back();
     p.starts.push_back(static_cast<uint16_t>(p.data.size()));
     p.data.insert(p.data.end(), data, data + size);
-    return static_cast<uint32_t>(((m_pages.size() - 1) << 16) | (p.starts.size() << 5));
+    return static_cast<uint32_t>(((m_pages.size() - 1) << (m_wideIds ? 19 : 16)) | (p.starts.size() << 5));
+}
+
+uint32_t HeapBuilder::Reserve(size_t size)
+{
+    const Bytes zeros(size, 0);
+    return Allocate(zeros);
+}
+
+void HeapBuilder::Fill(uint32_t hid, const Bytes& b)
+{
+    const size_t page = hid >> (m_wideIds ? 19 : 16);
+    const size_t index = ((hid >> 5) & (m_wideIds ? 0x3FFF : 0x7FF)) - 1;
+    if (page >= m_pages.size() || index >= m_pages[page].starts.size())
+        throw WriteError("heap item to fill is missing");
+    Page& p = m_pages[page];
+    const size_t start = p.starts[index];
+    const size_t end = index + 1 < p.starts.size() ? p.starts[index + 1] : p.data.size();
+    if (end - start != b.size())
+        throw WriteError("heap item filled with another size");
+    std::copy(b.begin(), b.end(), p.data.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
 std::vector<Bytes> HeapBuilder::TakePages()
@@ -196,7 +221,41 @@ Bytes Utf16(const std::string& s)
     return out;
 }
 
-Bytes EncodeValue(model::PropTag tag, const model::PropValue& value)
+Bytes Windows1252(const std::string& s)
+{
+    // The code points of 0x80-0x9F; 0 where the code page has none.
+    static const uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    Bytes out;
+    out.reserve(s.size());
+    const Bytes units = Utf16(s);
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const uint16_t u = static_cast<uint16_t>(units[i] | units[i + 1] << 8);
+        if (u >= 0xDC00 && u <= 0xDFFF)
+            continue; // the second half of a pair already became '?'
+        uint8_t b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = static_cast<uint8_t>(u);
+        } else {
+            for (uint8_t k = 0; k < 32; ++k)
+                if (kHigh[k] != 0 && kHigh[k] == u)
+                    b = static_cast<uint8_t>(0x80 + k);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+model::PropTag StoredTag(model::PropTag tag, bool ansi)
+{
+    if (ansi && model::TypeOf(tag) == model::PropType::Unicode)
+        return model::MakeTag(model::IdOf(tag), model::PropType::String8);
+    return tag;
+}
+
+Bytes EncodeValue(model::PropTag tag, const model::PropValue& value, bool ansi)
 {
     Bytes b;
     std::visit(
@@ -211,7 +270,10 @@ Bytes EncodeValue(model::PropTag tag, const model::PropValue& value)
             } else if constexpr (std::is_same_v<T, model::FileTime>) {
                 Put64(b, v.ticks);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                b = model::TypeOf(tag) == model::PropType::Unicode ? Utf16(v) : Bytes(v.begin(), v.end());
+                if (model::TypeOf(tag) != model::PropType::Unicode)
+                    b = Bytes(v.begin(), v.end());
+                else
+                    b = ansi ? Windows1252(v) : Utf16(v);
             } else {
                 b = v;
             }
@@ -220,10 +282,11 @@ Bytes EncodeValue(model::PropTag tag, const model::PropValue& value)
     return b;
 }
 
-std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& subnodes)
+std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& subnodes, const LtpOptions& options)
 {
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.tag < b.tag; });
-    HeapBuilder heap(kSigProperties);
+    HeapBuilder heap(kSigProperties, options.wideHeapIds);
+    const uint32_t header = options.headerFirst ? heap.Reserve(8) : 0;
     std::vector<Bytes> records;
     records.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -244,12 +307,12 @@ std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& su
         Put32(r, hnid);
         records.push_back(std::move(r));
     }
-    heap.SetRoot(BuildBth(heap, 2, 6, records));
+    heap.SetRoot(BuildBth(heap, 2, 6, records, header));
     return heap.TakePages();
 }
 
 std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns, const std::vector<TableRow>& rows,
-                                     SubnodeList& subnodes)
+                                     SubnodeList& subnodes, const LtpOptions& options)
 {
     struct Layout {
         model::PropTag tag;
@@ -278,7 +341,11 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     const size_t bitmapSize = (layout.size() + 7) / 8;
     const uint16_t rowSize = static_cast<uint16_t>(offset + bitmapSize);
 
-    HeapBuilder heap(kSigTable);
+    HeapBuilder heap(kSigTable, options.wideHeapIds);
+    // As mail programs write them: the row index's B-tree header first, then the TCINFO
+    // (22 bytes and 8 per column, the row id and version included).
+    const uint32_t indexHeader = options.headerFirst ? heap.Reserve(8) : 0;
+    const uint32_t infoHid = options.headerFirst ? heap.Reserve(22 + 8 * layout.size()) : 0;
     Bytes matrix;
     matrix.reserve(rows.size() * rowSize);
     std::vector<Bytes> index;
@@ -314,14 +381,19 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     if (matrix.size() <= kMaxHeapItem) {
         rowsHnid = heap.Allocate(matrix);
     } else {
-        // Rows never straddle blocks: each block holds as many whole rows as fit.
+        // Rows never straddle blocks: each block holds as many whole rows as fit, and all but
+        // the last are padded to the full block size, so that a row's place follows from its
+        // index alone.
         const size_t perBlock = kMaxBlockData / rowSize * rowSize;
         std::vector<Bytes> blocks;
-        for (size_t at = 0; at < matrix.size(); at += perBlock)
+        for (size_t at = 0; at < matrix.size(); at += perBlock) {
             blocks.emplace_back(matrix.begin() + at, matrix.begin() + std::min(matrix.size(), at + perBlock));
+            if (at + perBlock < matrix.size())
+                blocks.back().resize(kMaxBlockData, 0);
+        }
         rowsHnid = subnodes.AddBlocks(blocks);
     }
-    const uint32_t rowIndex = BuildBth(heap, 4, 4, index);
+    const uint32_t rowIndex = BuildBth(heap, 4, 4, index, indexHeader);
 
     std::vector<Layout> sorted = layout;
     std::sort(sorted.begin(), sorted.end(), [](const Layout& a, const Layout& b) { return a.tag < b.tag; });
@@ -342,7 +414,9 @@ std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns,
     }
     if (info.size() > kMaxHeapItem || layout.size() > 0xFF)
         throw WriteError("too many table columns");
-    heap.SetRoot(heap.Allocate(info));
+    if (infoHid != 0)
+        heap.Fill(infoHid, info);
+    heap.SetRoot(infoHid != 0 ? infoHid : heap.Allocate(info));
     return heap.TakePages();
 }
 

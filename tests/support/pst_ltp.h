@@ -32,13 +32,24 @@ private:
     std::vector<SubnodeRef> m_entries;
 };
 
+// How the lists-tables-properties layer lays out what it builds.
+struct LtpOptions {
+    // The header of a property context's B-tree, and of a table's row index (then its TCINFO),
+    // is the heap's first allocation, as mail programs write them; else they come last.
+    bool headerFirst = true;
+    bool wideHeapIds = false; // 4 KiB-page files: a HID has 14 bits of index and 13 of page
+};
+
 // A heap-on-node under construction: allocations packed into pages of one block each.
 class HeapBuilder {
 public:
-    explicit HeapBuilder(uint8_t clientSignature);
+    HeapBuilder(uint8_t clientSignature, bool wideIds);
     // HID of a copy of the bytes; 0 for no bytes. At most kMaxHeapItem bytes.
     uint32_t Allocate(const uint8_t* data, size_t size);
     uint32_t Allocate(const Bytes& b) { return Allocate(b.data(), b.size()); }
+    // Space now for bytes given later through Fill (of the same size).
+    uint32_t Reserve(size_t size);
+    void Fill(uint32_t hid, const Bytes& b);
     void SetRoot(uint32_t hid) { m_root = hid; }
     // The finished pages, one per block; the builder is spent afterwards.
     std::vector<Bytes> TakePages();
@@ -50,14 +61,20 @@ private:
     };
     static size_t HeaderSize(size_t pageIndex);
     uint8_t m_signature;
+    bool m_wideIds;
     uint32_t m_root = 0;
     std::vector<Page> m_pages;
 };
 
-// The bytes a value is stored as: numbers little-endian, Unicode as UTF-16LE, no terminators.
-Bytes EncodeValue(model::PropTag tag, const model::PropValue& value);
+// The bytes a value is stored as: numbers little-endian, Unicode as UTF-16LE (as Windows-1252
+// in ANSI files), no terminators.
+Bytes EncodeValue(model::PropTag tag, const model::PropValue& value, bool ansi = false);
+// The tag a property is stored under: ANSI files hold Unicode texts as 8-bit ones.
+model::PropTag StoredTag(model::PropTag tag, bool ansi);
 // UTF-8 to UTF-16LE; bad sequences become U+FFFD.
 Bytes Utf16(const std::string& utf8);
+// UTF-8 to Windows-1252; characters it lacks (and bad sequences) become '?'.
+Bytes Windows1252(const std::string& utf8);
 
 // One property ready for a property context or a table cell.
 struct Cell {
@@ -66,7 +83,7 @@ struct Cell {
 };
 
 // The pages of a property context holding the cells (any order, one per tag).
-std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& subnodes);
+std::vector<Bytes> BuildPropertyContext(std::vector<Cell> cells, SubnodeList& subnodes, const LtpOptions& options);
 
 // A table context: the columns (besides the row id and row version, which every table has)
 // and its rows, each with its id and one optional value per column.
@@ -75,6 +92,6 @@ struct TableRow {
     std::vector<std::optional<Bytes>> values;
 };
 std::vector<Bytes> BuildTableContext(const std::vector<model::PropTag>& columns, const std::vector<TableRow>& rows,
-                                     SubnodeList& subnodes);
+                                     SubnodeList& subnodes, const LtpOptions& options);
 
 } // namespace pst

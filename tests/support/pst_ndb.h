@@ -1,7 +1,7 @@
-// The node database layer of a Unicode PST file: blocks with their trailers, data trees for
-// data above one block, subnode trees, the node and block B-trees, the allocation maps and the
-// header. Blocks are written one after another as they come; the B-trees, maps and header
-// follow when the file is finished.
+// The node database layer of a PST file: blocks with their trailers, data trees for data above
+// one block, subnode trees, the node and block B-trees, the allocation maps and the header, in
+// any of the three forms (ANSI, Unicode, Unicode with 4 KiB pages). Blocks are written one after
+// another as they come; the B-trees, maps and header follow when the file is finished.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,26 @@ void PutBytes(Bytes& b, const Bytes& v);
 void Poke16(Bytes& b, size_t at, uint16_t v);
 void Poke32(Bytes& b, size_t at, uint32_t v);
 
-inline constexpr size_t kMaxBlockData = 8176; // 8 KB block less its trailer
+// Data the writer puts in one block, whatever the form: an 8 KB block less the Unicode trailer.
+// ANSI blocks could hold 8180 bytes and 4 KiB-page blocks more; fewer is always valid.
+inline constexpr size_t kMaxBlockData = 8176;
+
+// ANSI: 32-bit identifiers and offsets, 512-byte pages, 64-byte blocks with 12-byte trailers.
+// Unicode: 64-bit ones, 512-byte pages, 64-byte blocks with 16-byte trailers (file version 23).
+// Unicode4k: 64-bit ones, 4 KiB pages, 512-byte blocks with 24-byte trailers (file version 36).
+enum class Format { Ansi, Unicode, Unicode4k };
+// How data blocks (never the internal ones: data trees, subnode trees) are encoded.
+enum class Encoding { None, Permute, Cyclic };
+
+struct NdbOptions {
+    Format format = Format::Unicode;
+    Encoding encoding = Encoding::None;
+    // 4 KiB-page files only: a data block is stored zlib-compressed (RFC 1950) when that makes
+    // it smaller; its trailer then gives the stored and the inflated size. Encoding comes first,
+    // so a reader inflates and then decodes.
+    bool compress = false;
+    bool ost = false; // the header calls the file an OST ("SO") rather than a PST ("SM")
+};
 
 // Node identifiers: the low five bits are the type.
 enum NidType : uint32_t {
@@ -63,15 +82,19 @@ struct SubnodeRef {
 class NdbWriter {
 public:
     // Writes to an open file positioned anywhere; the writer owns the positions it uses.
-    explicit NdbWriter(std::FILE* file);
+    explicit NdbWriter(std::FILE* file, const NdbOptions& options = {});
+    // Bytes of a BID or NID field in the node database structures: 4 (ANSI) or 8.
+    size_t IdSize() const;
 
-    // One data block (at most kMaxBlockData bytes); its BID.
-    uint64_t WriteBlock(const uint8_t* data, size_t size);
+    // One data block (at most kMaxBlockData bytes); its BID. With `badCrc` the trailer's CRC
+    // is wrong (for tests of damaged files).
+    uint64_t WriteBlock(const uint8_t* data, size_t size, bool badCrc = false);
     // Data of any size: one block, or a data tree over blocks of kMaxBlockData bytes.
     // Empty data gives BID 0.
     uint64_t WriteData(const Bytes& data);
     // A data tree over blocks whose contents the caller chose (heap pages, table rows).
-    uint64_t WriteBlocks(const std::vector<Bytes>& blocks);
+    // `badCrcFirst`: the first block's trailer CRC is wrong.
+    uint64_t WriteBlocks(const std::vector<Bytes>& blocks, bool badCrcFirst = false);
     // One more node uses the block (and the blocks below it) as its data.
     void AddReference(uint64_t bid);
     // A subnode tree over the entries (in any order); 0 when there are none.
@@ -99,26 +122,30 @@ private:
         uint64_t key, bid, ib;
     };
 
-    uint64_t WriteRawBlock(const uint8_t* data, size_t size, bool internal);
+    uint64_t WriteRawBlock(const uint8_t* data, size_t size, bool internal, bool badCrc = false);
+    void PutId(Bytes& b, uint64_t v) const;
+    void FinishPage(Bytes& p, uint8_t ptype, uint16_t sig, uint64_t bid, uint64_t ib);
     uint64_t Allocate(size_t size, size_t align);
     void MarkAllocated(uint64_t ib, uint64_t size);
     void WriteAt(uint64_t ib, const uint8_t* data, size_t size);
     uint64_t WriteDataTree(std::vector<uint64_t> bids, uint64_t total);
-    PageRef WritePage(uint8_t ptype, const Bytes& entries, uint8_t count, uint8_t maxCount, uint8_t entrySize,
+    PageRef WritePage(uint8_t ptype, const Bytes& entries, size_t count, size_t maxCount, uint8_t entrySize,
                       uint8_t level);
-    template <typename Leaf> PageRef WriteBTree(uint8_t ptype, size_t count, uint8_t leafSize, Leaf leaf);
+    template <typename Leaf> PageRef WriteBTree(uint8_t ptype, size_t count, size_t leafSize, Leaf leaf);
     void WriteMaps(uint64_t eof, uint64_t& amapLast, uint64_t& amapFree);
     void WriteHeader(const std::vector<uint32_t>& nextNidIndex, uint64_t eof, uint64_t amapLast,
                      uint64_t amapFree, const PageRef& nbt, const PageRef& bbt);
 
     std::FILE* m_file;
+    NdbOptions m_options;
     uint64_t m_cursor;      // next free byte for blocks and pages
     uint64_t m_nextBid = 4; // blocks: steps of 4, bit 1 marks internal blocks
     uint64_t m_nextPageBid = 1;
     std::vector<BlockEntry> m_blocks;
     std::vector<NodeEntry> m_nodes;
-    std::vector<uint8_t> m_amap; // one bit per 64 bytes from the first map page on
+    std::vector<uint8_t> m_amap; // one bit per allocation unit from the first map page on
     Bytes m_scratch;
+    Bytes m_packed;
 };
 
 } // namespace pst

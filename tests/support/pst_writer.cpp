@@ -59,24 +59,25 @@ Bytes Int32Bytes(int32_t v)
     return b;
 }
 
-// The values of `props` for a table's columns.
-TableRow RowFor(uint32_t id, const model::PropertyBag& props, const std::vector<PropTag>& columns)
+// The values of `props` for a table's columns (model tags; stored as `StoredTag` gives).
+TableRow RowFor(uint32_t id, const model::PropertyBag& props, const std::vector<PropTag>& columns, bool ansi)
 {
     TableRow row;
     row.id = id;
+    row.values.reserve(columns.size());
     for (PropTag c : columns) {
         const model::PropValue* v = props.Find(c);
-        row.values.push_back(v ? std::optional<Bytes>(EncodeValue(c, *v)) : std::nullopt);
+        row.values.push_back(v ? std::optional<Bytes>(EncodeValue(c, *v, ansi)) : std::nullopt);
     }
     return row;
 }
 
-std::vector<Cell> CellsOf(const model::PropertyBag& props)
+std::vector<Cell> CellsOf(const model::PropertyBag& props, bool ansi)
 {
     std::vector<Cell> cells;
     cells.reserve(props.Size() + 4);
     for (const auto& [t, v] : props.All())
-        cells.push_back({t, EncodeValue(t, v)});
+        cells.push_back({StoredTag(t, ansi), EncodeValue(t, v, ansi)});
     return cells;
 }
 
@@ -100,15 +101,34 @@ struct Built {
     size_t dataSize = 0;
 };
 
+NdbOptions NdbOptionsOf(const WriteOptions& o)
+{
+    NdbOptions n;
+    n.format = o.format;
+    n.encoding = o.encoding;
+    n.compress = o.compress;
+    n.ost = o.layout == Layout::Ost;
+    return n;
+}
+
 class StoreWriter {
 public:
-    StoreWriter(const model::StoreModel& store, std::FILE* file) : m_store(store), m_ndb(file) {}
+    StoreWriter(const model::StoreModel& store, std::FILE* file, const WriteOptions& options, const ItemSource& source)
+        : m_store(store), m_options(options), m_source(source), m_ndb(file, NdbOptionsOf(options)),
+          m_ansi(options.format == Format::Ansi)
+    {
+        m_ltp.headerFirst = options.headerAllocationFirst;
+        m_ltp.wideHeapIds = options.format == Format::Unicode4k;
+    }
 
     void Write()
     {
-        AssignFolderIds(m_store.root, kNidIpmSubtree);
-        WriteFolderTree(m_store.root, kNidIpmSubtree, kNidRootFolder);
-        WriteSpecialNodes();
+        const bool ost = m_options.layout == Layout::Ost;
+        m_ipmSubtree = ost ? kNidOstIpmSubtree : kNidIpmSubtree;
+        AssignFolderIds(m_store.root, m_ipmSubtree);
+        const uint32_t mailboxRoot = ost ? MakeNid(kNidNormalFolder, m_nextFolder++) : kNidRootFolder;
+        const model::PropertyBag rootProps = WriteFolderTree(m_store.root, m_ipmSubtree, mailboxRoot);
+        WriteSpecialNodes(mailboxRoot, rootProps);
         std::vector<uint32_t> next(32, 0x400);
         next[kNidNormalFolder] = next[kNidHierarchyTable] = next[kNidContentsTable] =
             next[kNidAssocContentsTable] = m_nextFolder;
@@ -128,19 +148,30 @@ private:
             AssignFolderIds(sub, MakeNid(kNidNormalFolder, m_nextFolder++));
     }
 
-    void WriteFolderTree(const FolderModel& folder, uint32_t nid, uint32_t parent)
+    // Writes the folder and everything below it; its properties, for its row in its parent's
+    // hierarchy table.
+    model::PropertyBag WriteFolderTree(const FolderModel& folder, uint32_t nid, uint32_t parent)
     {
+        const std::vector<ItemModel>* items = &folder.items;
+        std::vector<ItemModel> all;
+        if (m_source) {
+            all = m_source(folder);
+            all.insert(all.begin(), folder.items.begin(), folder.items.end());
+            items = &all;
+        }
         const std::vector<TableRow> contents =
-            WriteMessages(folder.items, kNidNormalMessage, m_nextMessage, nid, kContentsColumns);
+            WriteMessages(*items, kNidNormalMessage, m_nextMessage, nid, kContentsColumns);
         const std::vector<TableRow> assoc =
             WriteMessages(folder.associated, kNidAssocMessage, m_nextAssoc, nid, kAssocColumns);
+        const model::PropertyBag props = FolderProps(folder, *items);
+        all = {}; // the items are written: a large store holds one folder's at a time
         std::vector<TableRow> hierarchy;
         for (const FolderModel& sub : folder.subfolders) {
             const uint32_t subNid = m_folderNids.at(&sub);
-            hierarchy.push_back(RowFor(subNid, FolderProps(sub), kHierarchyColumns));
-            WriteFolderTree(sub, subNid, nid);
+            hierarchy.push_back(RowFor(subNid, WriteFolderTree(sub, subNid, nid), kHierarchyColumns, m_ansi));
         }
-        WriteFolder(nid, parent, FolderProps(folder), hierarchy, contents, assoc);
+        WriteFolder(nid, parent, props, hierarchy, contents, assoc, m_options.damagedFolders.count(folder.name) != 0);
+        return props;
     }
 
     // The messages of a folder as top-level nodes, and their rows for the folder's table.
@@ -151,21 +182,26 @@ private:
         rows.reserve(items.size());
         for (const ItemModel& item : items) {
             const uint32_t nid = MakeNid(type, nextIndex++);
-            const Built b = BuildMessage(item);
+            const bool damaged = !m_options.damagedMessages.empty() &&
+                                 m_options.damagedMessages.count(item.Subject()) != 0;
+            const Built b = BuildMessage(item, damaged);
             m_ndb.AddNode(nid, b.dataBid, b.subBid, folderNid);
-            rows.push_back(RowFor(nid, item.props, columns));
+            rows.push_back(RowFor(nid, item.props, columns, m_ansi));
         }
         return rows;
     }
 
-    static model::PropertyBag FolderProps(const FolderModel& folder)
+    model::PropertyBag FolderProps(const FolderModel& folder) const { return FolderProps(folder, folder.items); }
+    model::PropertyBag FolderProps(const FolderModel& folder, const std::vector<ItemModel>& items) const
     {
         int32_t unread = 0;
-        for (const ItemModel& item : folder.items)
+        for (const ItemModel& item : items)
             unread += item.IsRead() ? 0 : 1;
         model::PropertyBag p;
-        p.SetString(tag::DisplayName, folder.name)
-            .SetInt32(kContentCount, static_cast<int32_t>(folder.items.size()))
+        // An OST names the folder that holds the model's folders "IPM_SUBTREE".
+        const bool ostTop = &folder == &m_store.root && m_options.layout == Layout::Ost;
+        p.SetString(tag::DisplayName, ostTop ? std::string("IPM_SUBTREE") : folder.name)
+            .SetInt32(kContentCount, static_cast<int32_t>(items.size()))
             .SetInt32(kContentUnread, unread)
             .SetBool(kSubfolders, !folder.subfolders.empty())
             .SetInt32(kAssocContentCount, static_cast<int32_t>(folder.associated.size()));
@@ -174,21 +210,41 @@ private:
         return p;
     }
 
+    // Spoils a property context as WriteOptions::damage says; true when the CRC is to be wrong.
+    bool Spoil(std::vector<Bytes>& pages) const
+    {
+        if (m_options.damage == Damage::BlockCrc)
+            return true;
+        pages.at(0).at(2) = 0x00; // the heap signature
+        return false;
+    }
+
     // A folder is four nodes: its properties and its hierarchy, contents and hidden contents tables.
     void WriteFolder(uint32_t nid, uint32_t parent, const model::PropertyBag& props,
                      const std::vector<TableRow>& hierarchy, const std::vector<TableRow>& contents,
-                     const std::vector<TableRow>& assoc)
+                     const std::vector<TableRow>& assoc, bool damaged = false)
     {
-        WriteNode(nid, parent, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(props), s); });
+        SubnodeList subnodes(m_ndb, m_nextSub);
+        std::vector<Bytes> pages = BuildPropertyContext(CellsOf(props, m_ansi), subnodes, m_ltp);
+        const bool badCrc = damaged && Spoil(pages);
+        m_ndb.AddNode(nid, m_ndb.WriteBlocks(pages, badCrc), subnodes.Write(), parent);
         const uint32_t index = NidIndex(nid);
         WriteTable(MakeNid(kNidHierarchyTable, index), kHierarchyColumns, hierarchy);
         WriteTable(MakeNid(kNidContentsTable, index), kContentsColumns, contents);
         WriteTable(MakeNid(kNidAssocContentsTable, index), kAssocColumns, assoc);
     }
 
+    std::vector<PropTag> Stored(const std::vector<PropTag>& columns) const
+    {
+        std::vector<PropTag> out;
+        for (PropTag c : columns)
+            out.push_back(StoredTag(c, m_ansi));
+        return out;
+    }
+
     void WriteTable(uint32_t nid, const std::vector<PropTag>& columns, const std::vector<TableRow>& rows)
     {
-        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(columns, rows, s); });
+        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(Stored(columns), rows, s, m_ltp); });
     }
 
     template <typename Build> void WriteNode(uint32_t nid, uint32_t parent, Build build)
@@ -201,17 +257,17 @@ private:
 
     // A message: its property context, and as subnodes its recipient table, its attachment
     // table and attachments, and any value too long for its heap.
-    Built BuildMessage(const ItemModel& item)
+    Built BuildMessage(const ItemModel& item, bool damaged = false)
     {
         SubnodeList subs(m_ndb, m_nextSub);
-        std::vector<Cell> cells = CellsOf(item.props);
+        std::vector<Cell> cells = CellsOf(item.props, m_ansi);
         AddIfMissing(cells, item.props, kMessageStatus, Int32Bytes(0));
         AddIfMissing(cells, item.props, kSearchKey, Bytes(16, 0x5A));
 
         if (item.recipients.empty()) {
             // Messages without recipients share one empty table, as Outlook's files do.
             if (m_emptyRecipients == 0)
-                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(kRecipientColumns, {}, subs));
+                m_emptyRecipients = m_ndb.WriteBlocks(BuildTableContext(Stored(kRecipientColumns), {}, subs, m_ltp));
             else
                 m_ndb.AddReference(m_emptyRecipients);
             subs.Add({kNidRecipientTable, m_emptyRecipients, 0});
@@ -223,7 +279,7 @@ private:
                 p.SetInt32(kObjectType, 6); // a mail user
             if (!p.Has(kDisplayType))
                 p.SetInt32(kDisplayType, 0);
-            recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns));
+            recipients.push_back(RowFor(static_cast<uint32_t>(i), p, kRecipientColumns, m_ansi));
         }
         if (!recipients.empty())
             AddTableSubnode(subs, kNidRecipientTable, kRecipientColumns, recipients);
@@ -234,18 +290,20 @@ private:
                 const uint32_t nid = subs.NewNid(kNidAttachment);
                 const Built b = BuildAttachment(a);
                 subs.Add({nid, b.dataBid, b.subBid});
-                rows.push_back(RowFor(nid, a.props, kAttachmentColumns));
+                rows.push_back(RowFor(nid, a.props, kAttachmentColumns, m_ansi));
             }
             AddTableSubnode(subs, kNidAttachmentTable, kAttachmentColumns, rows);
         }
-        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
-        return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
+        std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
+        const size_t size = TotalSize(pages);
+        const bool badCrc = damaged && Spoil(pages);
+        return {m_ndb.WriteBlocks(pages, badCrc), subs.Write(), size};
     }
 
     Built BuildAttachment(const model::AttachmentModel& a)
     {
         SubnodeList subs(m_ndb, m_nextSub);
-        std::vector<Cell> cells = CellsOf(a.props);
+        std::vector<Cell> cells = CellsOf(a.props, m_ansi);
         if (a.embedded) {
             const Built inner = BuildMessage(*a.embedded);
             const uint32_t nid = subs.NewNid(kNidNormalMessage);
@@ -255,7 +313,7 @@ private:
             Put32(object, static_cast<uint32_t>(inner.dataSize));
             cells.push_back({kAttachDataObject, std::move(object)});
         }
-        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs);
+        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
         return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
     }
 
@@ -263,7 +321,7 @@ private:
                          const std::vector<TableRow>& rows)
     {
         SubnodeList inner(m_ndb, m_nextSub);
-        const std::vector<Bytes> pages = BuildTableContext(columns, rows, inner);
+        const std::vector<Bytes> pages = BuildTableContext(Stored(columns), rows, inner, m_ltp);
         owner.Add({nid, m_ndb.WriteBlocks(pages), inner.Write()});
     }
 
@@ -275,49 +333,94 @@ private:
         return b;
     }
 
-    // The nodes every store has besides its folder tree.
-    void WriteSpecialNodes()
+    // The nodes every store has besides its folder tree. `mailboxRoot` is the parent of the
+    // model's root: the root folder, or in an OST "Root - Mailbox".
+    void WriteSpecialNodes(uint32_t mailboxRoot, const model::PropertyBag& rootProps)
     {
+        const bool ost = m_options.layout == Layout::Ost;
         model::PropertyBag store;
-        int32_t validFolders = 0x01 | 0x80; // IPM subtree and search root
+        int32_t validFolders = 0x80; // search root
         store.SetBinary(kRecordKey, model::Binary(m_store.recordKey.begin(), m_store.recordKey.end()))
             .SetString(tag::DisplayName, m_store.displayName)
-            .SetBinary(0x35E00102, EntryId(kNidIpmSubtree))
             .SetBinary(0x35E70102, EntryId(kNidSearchRoot))
             .SetInt32(0x67FF0003, 0); // no password
+        if (!ost) {
+            store.SetBinary(0x35E00102, EntryId(kNidIpmSubtree));
+            validFolders |= 0x01;
+        }
         if (const FolderModel* bin = m_store.root.Find("Deleted Items")) {
             store.SetBinary(0x35E30102, EntryId(m_folderNids.at(bin)));
             validFolders |= 0x08;
         }
         store.SetInt32(0x35DF0003, validFolders);
-        WriteNode(kNidMessageStore, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store), s); });
+        WriteNode(kNidMessageStore, 0,
+                  [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store, m_ansi), s, m_ltp); });
 
-        // The named property map. Readers insist on at least one entry; it holds one common
-        // property (reminder set, in the common property set) that the model never uses.
+        // The named property map. Readers insist on at least one entry, and some on a string
+        // stream that is not empty; it holds two common properties that the model never uses:
+        // reminder set (numeric, in the common property set) and "Keywords" (by name, in the
+        // public strings).
         constexpr int32_t kBuckets = 251;
         constexpr uint32_t kReminderSet = 0x8503;
-        constexpr uint16_t kFirstStreamGuid = 3;
+        constexpr uint16_t kFirstStreamGuid = 3, kPublicStrings = 2;
         model::Binary guid{0x08, 0x20, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-        model::Binary entry;
-        Put32(entry, kReminderSet);
-        Put16(entry, kFirstStreamGuid << 1);
-        Put16(entry, 0);
-        const uint32_t bucket = (kReminderSet ^ (kFirstStreamGuid << 1)) % kBuckets;
+        const Bytes keywords = Utf16("Keywords");
+        model::Binary strings;
+        Put32(strings, static_cast<uint32_t>(keywords.size()));
+        PutBytes(strings, keywords);
+        // An entry: the number or the name's offset (in the entry stream) or CRC (in a bucket),
+        // the GUID index shifted left with the low bit set for a name, and the property's index.
+        auto nameId = [](uint32_t id, uint16_t guidIndex, bool named, uint16_t index) {
+            model::Binary e;
+            Put32(e, id);
+            Put16(e, static_cast<uint16_t>(guidIndex << 1 | (named ? 1 : 0)));
+            Put16(e, index);
+            return e;
+        };
+        model::Binary entries = nameId(kReminderSet, kFirstStreamGuid, false, 0);
+        PutBytes(entries, nameId(0, kPublicStrings, true, 1));
+        const uint32_t nameCrc = Crc(keywords.data(), keywords.size());
+        std::map<uint32_t, model::Binary> buckets;
+        PutBytes(buckets[(kReminderSet ^ (kFirstStreamGuid << 1)) % kBuckets], nameId(kReminderSet, kFirstStreamGuid, false, 0));
+        PutBytes(buckets[(nameCrc ^ (kPublicStrings << 1 | 1)) % kBuckets], nameId(nameCrc, kPublicStrings, true, 1));
         model::PropertyBag names;
         names.SetInt32(0x00010003, kBuckets)
             .SetBinary(0x00020102, guid)
-            .SetBinary(0x00030102, entry)
-            .SetBinary(0x00040102, {})
-            .SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), entry);
-        WriteNode(kNidNameToIdMap, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names), s); });
+            .SetBinary(0x00030102, entries)
+            .SetBinary(0x00040102, strings);
+        for (const auto& [bucket, content] : buckets)
+            names.SetBinary(model::MakeTag(static_cast<uint16_t>(0x1000 + bucket), model::PropType::Binary), content);
+        WriteNode(kNidNameToIdMap, 0,
+                  [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(names, m_ansi), s, m_ltp); });
 
         FolderModel searchRoot;
         searchRoot.name = "Search Root";
-        FolderModel root;
-        root.subfolders.resize(2); // for the subfolder flag only
-        std::vector<TableRow> top{RowFor(kNidIpmSubtree, FolderProps(m_store.root), kHierarchyColumns),
-                                  RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns)};
-        WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(root), top, {}, {});
+        FolderModel parentOfTwo;
+        parentOfTwo.subfolders.resize(2); // for the subfolder flag only
+        const TableRow searchRow = RowFor(kNidSearchRoot, FolderProps(searchRoot), kHierarchyColumns, m_ansi);
+        const TableRow ipmRow = RowFor(m_ipmSubtree, rootProps, kHierarchyColumns, m_ansi);
+        if (!ost) {
+            WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(parentOfTwo), {ipmRow, searchRow}, {}, {});
+        } else {
+            // Root - Mailbox over the model; Root - Public over an empty IPM_SUBTREE.
+            const uint32_t publicRoot = MakeNid(kNidNormalFolder, m_nextFolder++);
+            const uint32_t publicIpm = MakeNid(kNidNormalFolder, m_nextFolder++);
+            FolderModel mailbox, pub, emptyIpm;
+            mailbox.name = "Root - Mailbox";
+            mailbox.subfolders.resize(1);
+            pub.name = "Root - Public";
+            pub.subfolders.resize(1);
+            emptyIpm.name = "IPM_SUBTREE";
+            parentOfTwo.subfolders.resize(3);
+            WriteFolder(kNidRootFolder, kNidRootFolder, FolderProps(parentOfTwo),
+                        {RowFor(mailboxRoot, FolderProps(mailbox), kHierarchyColumns, m_ansi),
+                         RowFor(publicRoot, FolderProps(pub), kHierarchyColumns, m_ansi), searchRow},
+                        {}, {});
+            WriteFolder(mailboxRoot, kNidRootFolder, FolderProps(mailbox), {ipmRow}, {}, {});
+            WriteFolder(publicRoot, kNidRootFolder, FolderProps(pub),
+                        {RowFor(publicIpm, FolderProps(emptyIpm), kHierarchyColumns, m_ansi)}, {}, {});
+            WriteFolder(publicIpm, publicRoot, FolderProps(emptyIpm), {}, {}, {});
+        }
         WriteFolder(kNidSearchRoot, kNidRootFolder, FolderProps(searchRoot), {}, {}, {});
 
         WriteTable(kNidHierarchyTemplate, kHierarchyColumns, {});
@@ -331,8 +434,13 @@ private:
     }
 
     const model::StoreModel& m_store;
+    const WriteOptions& m_options;
+    const ItemSource& m_source;
     NdbWriter m_ndb;
+    const bool m_ansi;
+    LtpOptions m_ltp;
     std::map<const FolderModel*, uint32_t> m_folderNids;
+    uint32_t m_ipmSubtree = kNidIpmSubtree;
     uint32_t m_nextFolder = NidIndex(kNidFirstModelFolder);
     uint32_t m_nextMessage = 0x10000;
     uint32_t m_nextAssoc = 0x8000;
@@ -353,8 +461,18 @@ struct TempFile {
 };
 } // namespace
 
-void WriteStore(const model::StoreModel& store, const std::string& path)
+void WriteStore(const model::StoreModel& store, const std::string& path) { WriteStore(store, path, WriteOptions{}); }
+
+void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options)
 {
+    WriteStore(store, path, options, ItemSource{});
+}
+
+void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options,
+                const ItemSource& items)
+{
+    if (options.compress && options.format != Format::Unicode4k)
+        throw WriteError("only 4 KiB-page stores have compressed blocks");
     if (path.empty())
         throw WriteError("no path given for the store");
     TempFile tmp;
@@ -369,7 +487,7 @@ void WriteStore(const model::StoreModel& store, const std::string& path)
         throw WriteError("cannot open " + tmp.path + ": " + std::strerror(errno));
     }
     std::setvbuf(tmp.file, nullptr, _IOFBF, 1 << 20);
-    StoreWriter(store, tmp.file).Write();
+    StoreWriter(store, tmp.file, options, items).Write();
     const bool closed = std::fclose(tmp.file) == 0;
     tmp.file = nullptr;
     if (!closed)

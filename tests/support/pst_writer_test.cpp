@@ -3,6 +3,7 @@
 #include "tests/support/pst_writer.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/sample_stores.h"
 #include "tests/support/store_builder.h"
 #include "tests/support/store_fixtures.h"
 #include "tests/support/store_views.h"
@@ -130,5 +131,34 @@ TEST(PstWriter, RefusesTwoValuesForOneProperty)
     s.Add(model::Folder("Inbox").Add(model::Mail("Unicode").Set(0x0037001E, std::string("8-bit"))));
     EXPECT_THROW(pst::WriteStore(s, dir.File("clash.pst")), pst::WriteError);
     EXPECT_TRUE(dir.Entries().empty());
+}
+} // namespace
+
+namespace {
+// Items given folder by folder make the same file as the whole model: counts, rows and node
+// identifiers do not depend on where the items came from.
+TEST(PstWriter, ItemsGivenFolderByFolderMakeTheSameFile)
+{
+    model::LargeStoreOptions o;
+    o.items = 300;
+    o.folders = 4;
+    const model::FileTime now = model::FileTime::Utc(2025, 1, 2);
+    TempDir dir;
+    pst::WriteStore(model::LargeStore(o, now), dir.File("whole.pst"));
+    const model::StoreModel folders = model::LargeStoreFolders(o);
+    const std::vector<model::FolderModel>& subs = folders.root.subfolders.at(0).subfolders;
+    size_t asked = 0;
+    pst::WriteStore(folders, dir.File("parts.pst"), pst::WriteOptions{}, [&](const model::FolderModel& f) {
+        ++asked;
+        for (uint32_t at = 0; at < subs.size(); ++at)
+            if (&subs[at] == &f)
+                return model::LargeStoreItems(o, now, at);
+        return std::vector<model::ItemModel>{};
+    });
+    EXPECT_EQ(asked, 6u) << "the IPM subtree, the Inbox and its four folders";
+    std::ifstream a(dir.File("whole.pst"), std::ios::binary), b(dir.File("parts.pst"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(a)), {}), parts((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_GT(whole.size(), 0u);
+    EXPECT_TRUE(whole == parts);
 }
 } // namespace

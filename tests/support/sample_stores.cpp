@@ -329,9 +329,58 @@ StoreModel SampleArchive(FileTime now)
     return s;
 }
 
-StoreModel LargeStore(const LargeStoreOptions& o, FileTime now)
+namespace {
+// The large store's items in order, each drawn from one random sequence; `make(i)` says
+// whether item i is built (the draws are made either way, so every part of the store comes
+// out the same whether it is built whole or folder by folder).
+template <typename Make, typename Take>
+void DrawLargeItems(const LargeStoreOptions& o, FileTime now, Make make, Take take)
 {
     Random rand(o.seed);
+    char name[64];
+    const uint32_t senders = o.senders == 0 ? 1 : o.senders;
+    for (uint32_t i = 0; i < o.items; ++i) {
+        const bool built = make(i);
+        const uint32_t sender = rand.Below(senders);
+        ItemModel m;
+        if (built) {
+            std::snprintf(name, sizeof name, "Sender %05u", sender + 1);
+            std::string email = "sender" + std::to_string(sender + 1) + "@example.com";
+            m = Mail(kSubjects[i % (sizeof kSubjects / sizeof *kSubjects)]);
+            if (sender % 10 == 9)
+                m.From(name, "EX", "/O=EXAMPLE/CN=RECIPIENTS/CN=SENDER" + std::to_string(sender + 1))
+                    .Headers(std::string("From: ") + name + " <" + email + ">\r\n\r\n");
+            else
+                m.From(name, "SMTP", email);
+        }
+        const double ago = rand.Unit() * 3 * 365;
+        const bool read = !rand.Chance(25);
+        if (built)
+            m.Dated(Ago(now, ago)).Read(read);
+        const double whole = static_cast<double>(static_cast<uint32_t>(o.attachmentsPerItem));
+        const uint32_t count = static_cast<uint32_t>(whole) + (rand.Unit() < o.attachmentsPerItem - whole ? 1 : 0);
+        int64_t size = 1500;
+        for (uint32_t k = 0; k < count; ++k) {
+            const AttachmentType& t = kTypes[rand.Below(sizeof kTypes / sizeof *kTypes)];
+            const uint32_t bytes = 256 + rand.Below(3840);
+            const bool byReference = rand.Chance(5);
+            const uint32_t seed = byReference ? 0 : rand.Next();
+            if (built && byReference)
+                m.Attach(attach::ByReference(std::string("\\\\fileserver\\shared\\") + t.name, static_cast<int32_t>(bytes)));
+            else if (built)
+                m.Attach(attach::ByValue(t.name, PatternBytes(bytes, seed)));
+            size += bytes + 350;
+        }
+        if (built) {
+            m.Size(static_cast<int32_t>(size));
+            take(i, std::move(m));
+        }
+    }
+}
+} // namespace
+
+StoreModel LargeStoreFolders(const LargeStoreOptions& o)
+{
     StoreModel s = Store("Large store");
     FolderModel inbox = Folder("Inbox");
     const uint32_t folders = o.folders == 0 ? 1 : o.folders;
@@ -340,36 +389,29 @@ StoreModel LargeStore(const LargeStoreOptions& o, FileTime now)
     for (uint32_t f = 0; f < folders; ++f) {
         std::snprintf(name, sizeof name, "Folder %04u", f + 1);
         inbox.subfolders[f] = Folder(name);
-        inbox.subfolders[f].items.reserve(o.items / folders + 1);
-    }
-    const uint32_t senders = o.senders == 0 ? 1 : o.senders;
-    for (uint32_t i = 0; i < o.items; ++i) {
-        const uint32_t sender = rand.Below(senders);
-        std::snprintf(name, sizeof name, "Sender %05u", sender + 1);
-        std::string email = "sender" + std::to_string(sender + 1) + "@example.com";
-        ItemModel m = Mail(kSubjects[i % (sizeof kSubjects / sizeof *kSubjects)]);
-        if (sender % 10 == 9)
-            m.From(name, "EX", "/O=EXAMPLE/CN=RECIPIENTS/CN=SENDER" + std::to_string(sender + 1))
-                .Headers(std::string("From: ") + name + " <" + email + ">\r\n\r\n");
-        else
-            m.From(name, "SMTP", email);
-        m.Dated(Ago(now, rand.Unit() * 3 * 365)).Read(!rand.Chance(25));
-        const double whole = static_cast<double>(static_cast<uint32_t>(o.attachmentsPerItem));
-        const uint32_t count = static_cast<uint32_t>(whole) + (rand.Unit() < o.attachmentsPerItem - whole ? 1 : 0);
-        int64_t size = 1500;
-        for (uint32_t k = 0; k < count; ++k) {
-            const AttachmentType& t = kTypes[rand.Below(sizeof kTypes / sizeof *kTypes)];
-            const uint32_t bytes = 256 + rand.Below(3840);
-            if (rand.Chance(5))
-                m.Attach(attach::ByReference(std::string("\\\\fileserver\\shared\\") + t.name, static_cast<int32_t>(bytes)));
-            else
-                m.Attach(attach::ByValue(t.name, PatternBytes(bytes, rand.Next())));
-            size += bytes + 350;
-        }
-        m.Size(static_cast<int32_t>(size));
-        inbox.subfolders[i % folders].Add(std::move(m));
     }
     s.Add(std::move(inbox));
+    return s;
+}
+
+std::vector<ItemModel> LargeStoreItems(const LargeStoreOptions& o, FileTime now, uint32_t folder)
+{
+    const uint32_t folders = o.folders == 0 ? 1 : o.folders;
+    std::vector<ItemModel> items;
+    items.reserve(o.items / folders + 1);
+    DrawLargeItems(o, now, [&](uint32_t i) { return i % folders == folder; },
+                   [&](uint32_t, ItemModel&& m) { items.push_back(std::move(m)); });
+    return items;
+}
+
+StoreModel LargeStore(const LargeStoreOptions& o, FileTime now)
+{
+    StoreModel s = LargeStoreFolders(o);
+    std::vector<FolderModel>& folders = s.root.subfolders.at(0).subfolders;
+    for (FolderModel& f : folders)
+        f.items.reserve(o.items / folders.size() + 1);
+    DrawLargeItems(o, now, [](uint32_t) { return true; },
+                   [&](uint32_t i, ItemModel&& m) { folders[i % folders.size()].Add(std::move(m)); });
     return s;
 }
 

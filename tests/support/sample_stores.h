@@ -26,5 +26,9 @@ struct LargeStoreOptions {
 
 // `items` mails spread evenly over `folders` folders below an Inbox.
 StoreModel LargeStore(const LargeStoreOptions& options, FileTime now);
+// The same store in parts, for stores too large to hold whole: its folders without items, and
+// the items of the Inbox's subfolder at `folder` (from 0), as LargeStore gives them.
+StoreModel LargeStoreFolders(const LargeStoreOptions& options);
+std::vector<ItemModel> LargeStoreItems(const LargeStoreOptions& options, FileTime now, uint32_t folder);
 
 } // namespace model

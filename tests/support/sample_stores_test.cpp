@@ -111,3 +111,16 @@ TEST(SampleStores, LargeStoreFollowsItsParameters)
     EXPECT_GE(senders.size(), 10u);
     EXPECT_NEAR(static_cast<double>(attachments) / 1000, 1.5, 0.1);
 }
+
+// Built folder by folder (as make-sample-store writes a million mails), the store is the same.
+TEST(SampleStores, LargeStoreInPartsIsTheSameStore)
+{
+    LargeStoreOptions o;
+    o.items = 500;
+    o.folders = 3;
+    o.attachmentsPerItem = 0.7;
+    StoreModel parts = LargeStoreFolders(o);
+    for (uint32_t f = 0; f < o.folders; ++f)
+        parts.root.subfolders.at(0).subfolders.at(f).items = LargeStoreItems(o, kNow, f);
+    EXPECT_TRUE(parts == LargeStore(o, kNow));
+}

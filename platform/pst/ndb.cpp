@@ -420,8 +420,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     if (Crc(block, stored) != crc)
         throw FormatError(where() + " fails its checksum");
     Bytes data(block, block + stored);
-    if ((bid & kInternalBit) == 0)
-        Decode(m_encoding, bid, data.data(), data.size());
+    const bool external = (bid & kInternalBit) == 0;
     if (m_format == Format::Unicode4k) {
         const size_t inflated = Le16(trailer + 18);
         if (inflated > stored) {
@@ -441,9 +440,14 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
             if (rc != Z_STREAM_END || produced != inflated)
                 throw FormatError(where() + " does not inflate to its size");
             out.resize(produced);
+            // Inflated first, then decoded, as the reference reader does.
+            if (external)
+                Decode(m_encoding, bid, out.data(), out.size());
             return out;
         }
     }
+    if (external)
+        Decode(m_encoding, bid, data.data(), data.size());
     return data;
 }
 

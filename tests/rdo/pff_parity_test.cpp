@@ -10,6 +10,7 @@
 #include "tests/report/report_test_files.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/pst_writer.h"
+#include "tests/support/sample_stores.h"
 #include "tests/support/store_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,11 @@ std::vector<std::string> ThroughMemory(const model::StoreModel& store)
     return transcript::Recorder().Logon();
 }
 
-std::vector<std::string> ThroughFile(const model::StoreModel& store, const TempDir& dir)
+std::vector<std::string> ThroughFile(const model::StoreModel& store, const TempDir& dir,
+                                     const pst::WriteOptions& options = {})
 {
     const std::string path = dir.File("store.pst");
-    pst::WriteStore(store, path);
+    pst::WriteStore(store, path, options);
     WriteBytes(dir.File("profile"), path + "\n");
     ScopedEnv profile("PELMARINE_PROFILE", dir.File("profile").c_str());
     rdo::RegisterStoreServer();
@@ -60,5 +62,63 @@ TEST_P(PffParity, BothBackendsAnswerEveryCallAlike)
     EXPECT_GT(memory.size(), 8u); // logged on and walked something
 }
 
+class PffParityForms : public LeakCheckedTest {
+protected:
+    ScopedOleInit ole;
+    ScopedTimeZone zone{"Europe/Berlin"};
+};
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, PffParity, ::testing::ValuesIn(model::StoreFixtureNames()),
                          [](const auto& info) { return info.param; });
+
+// The forms of file a user may have besides the plain Unicode one: every call answers as the
+// store model does. (ANSI files hold 8-bit texts, so they are checked against libpff instead.)
+TEST_F(PffParityForms, EveryFormAnswersAsTheModel)
+{
+    using pst::Encoding;
+    using pst::Format;
+    struct Form {
+        const char* name;
+        Format format;
+        Encoding encoding;
+        bool compress;
+        pst::Layout layout;
+    } forms[] = {
+        {"unicode-permute", Format::Unicode, Encoding::Permute, false, pst::Layout::Pst},
+        {"unicode-cyclic", Format::Unicode, Encoding::Cyclic, false, pst::Layout::Pst},
+        {"4k", Format::Unicode4k, Encoding::None, false, pst::Layout::Pst},
+        {"4k-compressed", Format::Unicode4k, Encoding::None, true, pst::Layout::Pst},
+        {"4k-compressed-permute", Format::Unicode4k, Encoding::Permute, true, pst::Layout::Pst},
+        {"4k-compressed-cyclic", Format::Unicode4k, Encoding::Cyclic, true, pst::Layout::Pst},
+        {"ost", Format::Unicode, Encoding::Permute, false, pst::Layout::Ost},
+        {"ost-4k-compressed", Format::Unicode4k, Encoding::None, true, pst::Layout::Ost},
+    };
+    const model::StoreModel store = model::SampleMailbox(model::FileTime::Utc(2026, 6, 1));
+    const std::vector<std::string> memory = ThroughMemory(store);
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        pst::WriteOptions options;
+        options.format = f.format;
+        options.encoding = f.encoding;
+        options.compress = f.compress;
+        options.layout = f.layout;
+        TempDir dir;
+        std::vector<std::string> file = ThroughFile(store, dir, options);
+        // An offline store's top folder is its "IPM_SUBTREE", whatever the model calls it.
+        if (f.layout == pst::Layout::Ost) {
+            for (std::string& line : file) {
+                for (size_t at; (at = line.find("IPM_SUBTREE")) != std::string::npos;)
+                    line.replace(at, 11, store.root.name);
+            }
+        }
+        size_t differences = 0;
+        for (size_t i = 0; i < std::max(memory.size(), file.size()); ++i) {
+            const std::string& m = i < memory.size() ? memory[i] : "(end)";
+            const std::string& l = i < file.size() ? file[i] : "(end)";
+            if (m != l && ++differences <= 5)
+                ADD_FAILURE() << "line " << i << "\n  memory: " << m << "\n  file:   " << l;
+        }
+        EXPECT_EQ(differences, 0u);
+        EXPECT_GT(file.size(), 1000u);
+    }
+}

@@ -116,3 +116,45 @@ TEST(PffStore, SessionsOnSeveralThreadsReadTheSameFileAlike)
         EXPECT_EQ(tally.folderNames, expected.folderNames);
     }
 }
+
+// A message whose own properties are damaged is counted from its row in the contents table; a
+// folder whose own properties are damaged keeps the name its parent's table gives it.
+TEST(PffStore, DamagedMessagesAndFoldersAnswerFromTheirRows)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    store.Add(model::Folder("Inbox")
+                  .Add(model::Mail("Whole").Read(false).Size(1000))
+                  .Add(model::Mail("Broken").Read(false).Size(2000))
+                  .Add(model::Mail("Whole too").Read(true).Size(3000)))
+        .Add(model::Folder("Hurt").Add(model::Mail("Inside").Size(10)));
+    for (pst::Damage damage : {pst::Damage::HeapSignature, pst::Damage::BlockCrc}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        pst::WriteOptions options;
+        options.damage = damage;
+        options.damagedMessages = {"Broken"};
+        options.damagedFolders = {"Hurt"};
+        pst::WriteStore(store, path, options);
+
+        rdo::PffSession session = SessionOf(path);
+        std::shared_ptr<rdo::FolderSource> root = session.Store(0)->RootFolder();
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->SubFolderCount(), 2);
+        std::shared_ptr<rdo::FolderSource> inbox = root->SubFolder(0);
+        ASSERT_EQ(inbox->ItemCount(), 3);
+        std::shared_ptr<rdo::MessageSource> broken = inbox->Item(1);
+        EXPECT_EQ(broken->Property(walk::kSubject)->text, "Broken");
+        EXPECT_EQ(broken->Property(walk::kMessageClass)->text, "IPM.Note");
+        EXPECT_EQ(broken->Property(walk::kMessageSize)->integer, 2000);
+        EXPECT_EQ(broken->Property(walk::kMessageFlags)->integer & 1, 0) << "unread, as its row says";
+        EXPECT_EQ(broken->Property(walk::kSenderEmail), std::nullopt) << "not in the row";
+        EXPECT_EQ(broken->AttachmentCount(), 0);
+        // Its neighbours read whole.
+        EXPECT_EQ(inbox->Item(2)->Property(walk::kMessageSize)->integer, 3000);
+
+        std::shared_ptr<rdo::FolderSource> hurt = root->SubFolder(1);
+        EXPECT_EQ(hurt->Name(), "Hurt");
+        EXPECT_EQ(hurt->ItemCount(), 1);
+    }
+}

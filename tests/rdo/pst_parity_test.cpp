@@ -210,3 +210,24 @@ TEST(PstParity, WrittenStoresReadAsLibpffReadsThem)
         EXPECT_EQ(c.libpffUnreadable, 0);
     }
 }
+
+// ANSI files in each encoding, read by both. (The other forms are checked against the store
+// model itself: libpff loses tables of compressed and encoded files, and finds no folders in an
+// offline store's layout.)
+TEST(PstParity, AnsiFilesReadAsLibpffReadsThem)
+{
+    TempDir dir;
+    const model::StoreModel store = model::SampleMailbox(model::FileTime::Utc(2026, 6, 1));
+    for (pst::Encoding encoding : {pst::Encoding::None, pst::Encoding::Permute, pst::Encoding::Cyclic}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        pst::WriteOptions options;
+        options.format = pst::Format::Ansi;
+        options.encoding = encoding;
+        const std::string path = dir.File("ansi" + std::to_string(static_cast<int>(encoding)) + ".pst");
+        pst::WriteStore(store, path, options);
+        const Comparison c = Compare(path);
+        EXPECT_TRUE(c.differences.empty()) << c.differences.size() << " differences:" << Report(c);
+        EXPECT_GT(c.items, 400);
+        EXPECT_GT(c.attachments, 100);
+    }
+}

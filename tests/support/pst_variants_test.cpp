@@ -486,8 +486,9 @@ TEST(PstWriterForms, BlockTrailers)
             const bool ansi = c.format == Format::Ansi;
             EXPECT_EQ(Le(t + (ansi ? 8 : 4), 4), badCrc ? ~crc : crc);
             EXPECT_EQ(Le(t + (ansi ? 4 : 8), ansi ? 4 : 8), bid);
-            if (c.format == Format::Unicode4k)
+            if (c.format == Format::Unicode4k) {
                 EXPECT_EQ(Le(t + 18, 2), data.size()) << "the inflated size";
+            }
         }
     }
 }

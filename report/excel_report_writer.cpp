@@ -70,10 +70,9 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
 }
 
-// Answers whether the save after the sheet succeeded.
+// Fills the worksheet just added; answers whether the save after it succeeded.
 bool DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
 {
-    excel.AddWorksheet();
     excel.SelectWorksheet(1);
     excel.SetSheetName(DetailSheetName(i));
     TitleBlock(excel, 1, 17, "Report of \"" + ShownFolderName(f) + "\" folder detail");
@@ -160,8 +159,14 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
     bool saved = excel.Save();
 
     int i = 0;
-    for (const auto& folder : folders)
+    for (const auto& folder : folders) {
+        // Without its own sheet the folder would be written over the last one: the report fails.
+        if (excel.AddWorksheet() <= 0) {
+            saved = false;
+            break;
+        }
         saved = DetailSheet(excel, ++i, *folder);
+    }
 
     excel.SelectWorksheet(excel.GetWorksheetCount());
     return saved;

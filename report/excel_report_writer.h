@@ -17,6 +17,7 @@ public:
     virtual ~CExcelReportWriter() = default;
 
     // Drives the spreadsheet application through the whole workbook and leaves it open there.
-    // list may be null (no folders). True only when the workbook was saved with its last sheet.
+    // list may be null (no folders). True only when every folder got its own sheet and the workbook
+    // was saved with the last one.
     bool WriteExcelReport(wxString path, const FolderStatsList* list);
 };

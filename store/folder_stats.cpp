@@ -7,6 +7,20 @@ wxString NumberText(int n)
 {
     return wxString::Format("%d", n);
 }
+
+// Addresses and extensions name the same thing in any letter case.
+wxString Folded(const wxString& text)
+{
+    return text.Lower();
+}
+
+std::pair<wxString, wxString> SenderKey(const CSenderStats& sender)
+{
+    const wxString email = sender.GetSenderEmail();
+    if (email.empty() || email == kUnknownText)
+        return {wxString(), sender.GetSenderName()};
+    return {Folded(email), wxString()};
+}
 } // namespace
 
 wxString FormatSizeText(std::uint64_t bytes)
@@ -36,8 +50,7 @@ wxString CFolderStats::GetShortcutCountText() const { return NumberText(m_nShort
 void CFolderStats::AddSender(const CSenderStats* candidate)
 {
     bool appended = false;
-    CSenderStats& record =
-        m_senders.FindOrAppend({candidate->GetSenderName(), candidate->GetSenderEmail()}, appended);
+    CSenderStats& record = m_senders.FindOrAppend(SenderKey(*candidate), appended);
     if (appended) {
         record.SetSenderName(candidate->GetSenderName());
         record.SetSenderEmail(candidate->GetSenderEmail());
@@ -52,7 +65,7 @@ void CFolderStats::AddSender(const CSenderStats* candidate)
 void CFolderStats::AddAttachmentType(const CAttachmentTypeStats* candidate)
 {
     bool appended = false;
-    CAttachmentTypeStats& record = m_attachmentTypes.FindOrAppend(candidate->GetTypeName(), appended);
+    CAttachmentTypeStats& record = m_attachmentTypes.FindOrAppend(Folded(candidate->GetTypeName()), appended);
     if (appended)
         record.SetTypeName(candidate->GetTypeName());
     record.IncrementCount();

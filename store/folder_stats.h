@@ -16,7 +16,10 @@
 wxString FormatSizeText(std::uint64_t bytes);
 
 // Byte totals are unsigned 64-bit and add modulo 2^64. The adders take a 64-bit amount; an int
-// argument widens with its sign, so a negative one lowers the total.
+// argument widens with its sign, so a negative one lowers the total (the folder walk never passes one).
+
+// What the walk records for a sender name, a sender address or an attachment type it cannot find.
+inline constexpr char kUnknownText[] = "Unknown...";
 
 class CAttachmentTypeStats {
 public:
@@ -34,7 +37,7 @@ public:
     wxString GetTotalSizeText() const { return FormatSizeText(m_nTotalSize); }
 
 private:
-    wxString m_strTypeName; // the extension with its dot, case kept, or "Unknown..."
+    wxString m_strTypeName; // the extension with its dot as first seen, or "Unknown..."
     int m_nCount = 0;
     std::uint64_t m_nTotalSize = 0;
 };
@@ -147,9 +150,11 @@ public:
     void AddShortcutCount(int n) { m_nShortcutCount += n; }
     void AddAttachmentSize(std::uint64_t amount) { m_nAttachmentSize += amount; }
 
-    // Merges: the record with the candidate's key (sender name and e-mail; type name), compared
-    // exactly, counts one more and takes the candidate's sizes; a new key gets a record at the
-    // tail. The candidate stays the caller's and its own count is never read.
+    // Merges: the record with the candidate's key counts one more and takes the candidate's sizes;
+    // a new key gets a record at the tail, with the candidate's texts. A sender's key is its e-mail
+    // address in any letter case, or its exact name when the address is empty or unknown; an
+    // attachment type's is its name in any letter case; an item type's is its exact name. The
+    // candidate stays the caller's and its own count is never read.
     void AddSender(const CSenderStats* candidate);
     void AddAttachmentType(const CAttachmentTypeStats* candidate);
     void AddItemType(const CItemTypeStats* candidate);
@@ -188,6 +193,7 @@ private:
     int m_nEmbeddedCount = 0; // attachments that are embedded items
     int m_nShortcutCount = 0; // attachments by reference
     std::uint64_t m_nAttachmentSize = 0;
+    // Key: the folded address and "", or "" and the name of a sender without an address.
     stats_detail::OrderedRecords<CSenderStats, std::pair<wxString, wxString>, stats_detail::SenderKeyHash> m_senders;
     stats_detail::OrderedRecords<CAttachmentTypeStats, wxString> m_attachmentTypes;
     stats_detail::OrderedRecords<CItemTypeStats, wxString> m_itemTypes;

@@ -117,13 +117,19 @@ void COutlookStore::GetSender(CRdoMail& item, wxString& senderName, wxString& se
             }
         }
         // No address in the headers: the sender text, its address in angle brackets after a name.
-        const wxString text = item.GetSenderAddressText().Upper();
+        // Without a name it is the address alone, shown as stored.
+        const wxString text = item.GetSenderAddressText();
         senderAddress = text;
         const size_t open = text.find('<');
         const size_t close = text.find('>');
-        if (open == wxString::npos || close == wxString::npos || open == 0 || close == 0)
+        if (open == wxString::npos || close == wxString::npos || close == 0)
             return;
-        senderAddress = close > open ? text.substr(open + 1, close - open - 1).Lower() : wxString();
+        if (close < open)
+            senderAddress = wxString();
+        else if (open == 0)
+            senderAddress = text.substr(1, close - 1);
+        else
+            senderAddress = text.substr(open + 1, close - open - 1).Lower();
     } catch (const CException&) {
         // What was found before the failure stands.
     }

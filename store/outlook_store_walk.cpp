@@ -21,12 +21,13 @@ const wxString TransportHeaders = Tag("0x007D001E");
 namespace {
 constexpr long kEmbeddedItem = 5;
 constexpr long kByReference = 4;
-const wxString kUnknown = "Unknown...";
+const wxString kUnknown = kUnknownText;
 
-// A signed 32-bit amount added to an unsigned 64-bit total: negative amounts lower it.
-std::uint64_t Widen(std::int32_t amount)
+// A size as stored, a signed 32-bit number: only a damaged store holds a negative one, which
+// counts as 0 rather than lowering the totals it joins.
+std::uint64_t SizeInBytes(std::int32_t stored)
 {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(amount));
+    return stored < 0 ? 0 : static_cast<std::uint64_t>(stored);
 }
 
 // Takes over a VARIANT a call returned, so that it is cleared on every path.
@@ -90,9 +91,9 @@ std::uint64_t CollectAttachment(CRdoAttachments& attachments, long r, CFolderSta
     if (!attachment.m_lpDispatch)
         return 0;
 
-    std::int32_t size = 0;
+    std::uint64_t size = 0;
     try {
-        size = static_cast<std::int32_t>(attachment.GetAttachmentSize());
+        size = SizeInBytes(static_cast<std::int32_t>(attachment.GetAttachmentSize()));
     } catch (const CException&) {
     }
     long type = 0;
@@ -107,10 +108,10 @@ std::uint64_t CollectAttachment(CRdoAttachments& attachments, long r, CFolderSta
 
     CAttachmentTypeStats candidate;
     candidate.SetTypeName(AttachmentTypeName(attachment));
-    candidate.AddTotalSize(Widen(size));
+    candidate.AddTotalSize(size);
     candidate.IncrementCount();
     record->AddAttachmentType(&candidate);
-    return Widen(size);
+    return size;
 }
 } // namespace
 
@@ -216,12 +217,12 @@ void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, 
     itemType.AddCount(1);
     record->AddItemType(&itemType);
 
-    std::int32_t size = 0;
+    std::uint64_t size = 0;
     try {
-        size = static_cast<std::int32_t>(item.GetItemSize());
+        size = SizeInBytes(static_cast<std::int32_t>(item.GetItemSize()));
     } catch (const CException&) {
     }
-    record->AddTotalSize(Widen(size));
+    record->AddTotalSize(size);
 
     bool unread = false;
     try {
@@ -259,7 +260,7 @@ void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, 
     sender.SetSenderEmail(address.empty() ? kUnknown : address);
     sender.IncrementMailCount();
     sender.AddAttachmentCount(static_cast<int>(k));
-    sender.AddMailSize(Widen(size));
+    sender.AddMailSize(size);
     sender.AddAttachmentSize(attachmentTotal);
     record->AddSender(&sender);
 }

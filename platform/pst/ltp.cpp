@@ -136,9 +136,13 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
     const int levels = header[3];
     if (levels > kMaxBthLevels)
         throw FormatError(where() + " is too deep");
+    // Index records could all name one child: bound the work, not only the depth.
+    size_t budget = 1u << 16;
     auto walk = [&](uint32_t at, int level, auto&& self) -> void {
         if (at == 0)
             return;
+        if (budget-- == 0)
+            throw FormatError(where() + " has more records than its heap can hold");
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)

@@ -79,7 +79,7 @@ constexpr uint64_t kInternalBit = 0x2;
 // Deeper trees than these hold more entries than any file can.
 constexpr int kMaxTreeDepth = 12;
 constexpr size_t kCacheSlots = 4096;
-constexpr size_t kWindow = 256 * 1024;
+constexpr size_t kWindow = 64 * 1024;
 // Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
 constexpr size_t kMaxInflated = 65536;
 
@@ -206,10 +206,18 @@ void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
 }
 
 // Blocks of one message or table lie close together: one read brings in their neighbours too.
-const uint8_t* NodeDatabase::ReadNear(Window& window, uint64_t offset, size_t size)
+const uint8_t* NodeDatabase::ReadNear(Window* windows, size_t count, uint64_t offset, size_t size)
 {
-    if (offset >= window.start && offset - window.start + size <= window.data.size())
-        return window.data.data() + (offset - window.start);
+    Window* oldest = windows;
+    for (size_t i = 0; i < count; ++i) {
+        Window& w = windows[i];
+        if (offset >= w.start && offset - w.start + size <= w.data.size()) {
+            w.used = ++m_reads;
+            return w.data.data() + (offset - w.start);
+        }
+        if (w.used < oldest->used)
+            oldest = &w;
+    }
     if (size > kWindow / 2) {
         m_scratch.resize(size);
         ReadAt(offset, m_scratch.data(), size);
@@ -217,11 +225,13 @@ const uint8_t* NodeDatabase::ReadNear(Window& window, uint64_t offset, size_t si
     }
     if (offset > m_fileSize || size > m_fileSize - offset)
         ReadAt(offset, nullptr, size); // throws: beyond the end of the file
+    Window& window = *oldest;
     const uint64_t start = offset / 4096 * 4096;
     window.data.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, m_fileSize - start)));
     window.start = ~uint64_t{0};
     ReadAt(start, window.data.data(), window.data.size());
     window.start = start;
+    window.used = ++m_reads;
     return window.data.data() + (offset - start);
 }
 
@@ -288,7 +298,7 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     m_cacheTags[slot] = ~uint64_t{0};
     if (offset % 512 != 0)
         throw FormatError("'" + m_path + "': a B-tree page at " + Hex(offset) + " is not aligned");
-    std::memcpy(page, ReadNear(m_pages, offset, m_pageSize), m_pageSize);
+    ReadAt(offset, page, m_pageSize); // pages of the two trees interleave: no window
     auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
     if (page[l.typeAt] != type || page[l.typeAt + 1] != type)
         throw FormatError(where() + " has the wrong type");
@@ -393,7 +403,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     if (stored > l.maxBlockData)
         throw FormatError(where() + " is larger than a block can be");
     const size_t total = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
-    const uint8_t* block = ReadNear(m_blocks, info->offset, total);
+    const uint8_t* block = ReadNear(m_windows, std::size(m_windows), info->offset, total);
     const uint8_t* trailer = block + total - l.blockTrailer;
     const uint16_t trailerSize = Le16(trailer);
     uint64_t trailerBid;

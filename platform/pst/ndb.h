@@ -127,8 +127,11 @@ private:
     struct Window {
         Bytes data;
         uint64_t start = ~uint64_t{0};
+        uint64_t used = 0;
     };
-    const uint8_t* ReadNear(Window& window, uint64_t offset, size_t size);
+    // A few windows, so that reads of the messages and of a table's rows, each moving through
+    // the file on its own, do not evict one another.
+    const uint8_t* ReadNear(Window* windows, size_t count, uint64_t offset, size_t size);
     void ParseHeader();
 
     std::string m_path;
@@ -144,7 +147,8 @@ private:
     std::unique_ptr<uint8_t[]> m_cache; // filled as pages are read
     std::vector<uint64_t> m_cacheTags;
     Bytes m_scratch;
-    Window m_blocks, m_pages; // blocks and B-tree pages each lie together
+    Window m_windows[3];
+    uint64_t m_reads = 0;
 };
 
 } // namespace pstfile

@@ -98,6 +98,9 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         const uint32_t type = pstfile::NidType(nid);
         if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
             throw BackendError((what + ": its row names no folder").utf8_string());
+        const auto [known, added] = m_file->parents.emplace(nid, m_nid);
+        if (!added && known->second != m_nid)
+            throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
         RowValues row;
         row.name = RowText(*m_file, *table, static_cast<size_t>(index), kDisplayName);
         row.containerClass = RowText(*m_file, *table, static_cast<size_t>(index), kContainerClass);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace rdo {
@@ -20,6 +21,9 @@ struct PstFile {
     PffTextDecoder text;
     pstfile::NodeDatabase ndb;
     std::vector<uint8_t> recordKey;
+    // The parent each folder was first found under: a folder a damaged hierarchy lists twice
+    // would make the tree grow without bound.
+    std::unordered_map<uint32_t, uint32_t> parents;
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);

@@ -4,10 +4,13 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/dispatch_object.h"
+#include "platform/excel/excel_server.h"
 #include "platform/rdo/dispids.h"
 #include "platform/shell/shell.h"
 #include "tests/app/report_job_fixture.h"
+#include "tests/report/xlsx_dump.h"
 #include "tests/support/memory_backend.h"
+#include "tests/support/mixed_case_folder.h"
 #include "tests/support/store_builder.h"
 #include "tools/runner_support.h"
 
@@ -293,4 +296,80 @@ TEST_F(StoreJobTest, AStopFromAnotherThreadReachesTheRunningWalk)
     ASSERT_EQ(grid.rows.size(), 1u);
     EXPECT_EQ(grid.Status(0), "Done");
     EXPECT_EQ(dialog.LastCaption(), "Process aborted by user");
+}
+
+namespace {
+
+// The folder whose figures must come out whole, in a store of its own.
+class MixedCaseJobTest : public StoreJobTest {
+protected:
+    MixedCaseJobTest() : StoreJobTest({Store("Mailbox").Add(MixedCaseFolder())}) {}
+};
+
+// The texts of row's cells from column first to last, "" for an empty cell.
+std::vector<std::string> RowTexts(const DumpSheet& sheet, int row, char first, char last)
+{
+    std::vector<std::string> texts;
+    for (char column = first; column <= last; ++column) {
+        const auto it = sheet.cells.find(std::string(1, column) + std::to_string(row));
+        texts.push_back(it == sheet.cells.end() ? std::string() : it->second.value);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerAddressOneTypePerExtensionAndNoWrappedSize)
+{
+    Select({"Mailbox\\Mixed\\"});
+    Run();
+    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Mailbox\\Mixed\\</TD>\n<TD>5</TD>\n<TD>360 byte</TD>\n"
+                          "<TD>Email (5)</TD>\n<TD>5</TD>\n<TD>0</TD>\n<TD>3</TD>\n<TD>0</TD>\n<TD>0</TD>\n"
+                          "<TD>100 byte</TD>\n</TR>\n"),
+              std::string::npos)
+        << report;
+    // Each list whole: its header, its rows, the end of its table.
+    EXPECT_NE(report.find("<TH>Attachment Size</TH>\n"
+                          "<TR><TD>1</TD>\n<TD>Ann</TD>\n<TD>Ann@X.org</TD>\n<TD>3</TD>\n<TD>300 byte</TD>\n"
+                          "<TD>2</TD>\n<TD>100 byte</TD>\n</TR>\n"
+                          "<TR><TD>2</TD>\n<TD>Unknown...</TD>\n<TD>Eve@X.org</TD>\n<TD>2</TD>\n<TD>60 byte</TD>\n"
+                          "<TD>1</TD>\n<TD>0 Kb</TD>\n</TR>\n"
+                          "</TABLE BORDER=1>\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("<TH>Total Attachment Type size</TH>\n"
+                          "<TR><TD>1</TD>\n<TD>.GIF</TD>\n<TD>3</TD>\n<TD>100 byte</TD>\n</TR>\n"
+                          "</TABLE BORDER=1>\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(MixedCaseJobTest, TheWorkbookReadBackShowsTheSameFigures)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
+    Select({"Mailbox\\Mixed\\"});
+    reportPath = dir.File("stats");
+    Run(false);
+    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
+
+    WorkbookDump dump;
+    std::string error;
+    ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    ASSERT_EQ(dump.SheetNames(), (std::vector<std::string>{"Main Report", "Detail of S. No. 1"}));
+    const DumpSheet& main = dump.sheets.at(0);
+    EXPECT_EQ(RowTexts(main, 5, 'A', 'K'), (std::vector<std::string>{"1", "Mailbox\\Mixed", "5", "360 byte", "Email (5)",
+                                                                      "5", "0", "3", "0", "0", "100 byte"}));
+    const DumpSheet& detail = dump.sheets.at(1);
+    const std::vector<std::string> none(7);
+    EXPECT_EQ(RowTexts(detail, 8, 'B', 'H'),
+              (std::vector<std::string>{"1", "Ann", "Ann@X.org", "3", "300 byte", "2", "100 byte"}));
+    EXPECT_EQ(RowTexts(detail, 9, 'B', 'H'),
+              (std::vector<std::string>{"2", "Unknown...", "Eve@X.org", "2", "60 byte", "1", "0 Kb"}));
+    EXPECT_EQ(RowTexts(detail, 10, 'B', 'H'), none);
+    EXPECT_EQ(RowTexts(detail, 11, 'A', 'A'), std::vector<std::string>{"Attachment Type List"});
+    EXPECT_EQ(RowTexts(detail, 15, 'B', 'E'), (std::vector<std::string>{"1", ".GIF", "3", "100 byte"}));
+    EXPECT_EQ(RowTexts(detail, 16, 'B', 'H'), none);
 }

@@ -65,7 +65,7 @@ FolderStatsList TwoFolders()
     AddSender(*inbox, "Ann", "ann@example.org", 24, 2, 600);
     AddSender(*inbox, "<Carol & Co>", "carol@example.org", 5000, 0, 0);
     AddAttachmentType(*inbox, ".pdf", 1000);
-    AddAttachmentType(*inbox, ".PDF", 0);
+    AddAttachmentType(*inbox, ".zip", 0);
     AddAttachmentType(*inbox, ".pdf", 1000);
     list.push_back(std::move(inbox));
 
@@ -235,7 +235,7 @@ TEST_F(ExcelReportWriterTest, TwoFoldersReadBackAsLaidOut)
                            Headers(15, 'B',
                                    {"S No", "Attachment Type Name", "Attachment Type Count", "Total Attachment Type size"}),
                            Row(16, 'B', {"1", ".pdf", "*2", "*2 Kb"}),
-                           Row(17, 'B', {"2", ".PDF", "*1", "0 Kb"}),
+                           Row(17, 'B', {"2", ".zip", "*1", "0 Kb"}),
                        }));
     EXPECT_EQ(first.merges, Sorted({"A1:AD2", "A4:AD5", "A12:AD13"}));
 
@@ -273,6 +273,10 @@ protected:
     std::shared_ptr<FakeExcelState> state = std::make_shared<FakeExcelState>();
     ScopedAutomationClass fake{L"Excel.Application", FakeExcelFactory(state)};
 
+    const std::string saveAs = "Workbook.SaveAs method CreateBackup=BOOL:0 ReadOnlyRecommended=BOOL:0 "
+                               "WriteResPassword=BSTR: Password=BSTR:";
+    const std::string save = "Workbook.Save method";
+
     // The saves among calls, without the file name.
     static Lines Saves(const Lines& calls)
     {
@@ -286,9 +290,6 @@ protected:
 
 TEST_F(ExcelReportWriterCallsTest, SavesOnceWithItsNameThenAfterTheSummaryAndEveryDetailSheet)
 {
-    const std::string saveAs = "Workbook.SaveAs method CreateBackup=BOOL:0 ReadOnlyRecommended=BOOL:0 "
-                               "WriteResPassword=BSTR: Password=BSTR:";
-    const std::string save = "Workbook.Save method";
     const FolderStatsList none;
     EXPECT_TRUE(writer.WriteExcelReport("/r/stats", nullptr));
     EXPECT_EQ(Saves(state->Take()), (Lines{saveAs, save, save}));
@@ -337,6 +338,32 @@ TEST_F(ExcelReportWriterCallsTest, NothingIsWrittenWhenExcelCannotStartOrTellIts
     EXPECT_FALSE(writer.WriteExcelReport("/r/stats", &two));
     EXPECT_EQ(state->Take().size(), 1u);
     EXPECT_EQ(shown, std::vector<std::string>{"Failled while setting the visibility of instance."});
+}
+
+TEST_F(ExcelReportWriterCallsTest, ASheetThatCannotBeAddedFailsTheReportAndOverwritesNothing)
+{
+    const struct {
+        const char* what;
+        const char* refused;
+    } cases[] = {
+        {"the sheet is refused", "Sheets.Add"},
+        {"the sheet cannot be put behind the last one", "NewSheet.Move"},
+    };
+    const FolderStatsList two = TwoFolders();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->failCalls = {c.refused};
+        state->worksheetCount = 1;
+        EXPECT_FALSE(writer.WriteExcelReport("/r/stats", &two));
+        const Lines calls = state->Take();
+        EXPECT_EQ(Saves(calls), (Lines{saveAs, save, save})) << "the summary's saves only";
+        const auto refusal = std::find_if(calls.begin(), calls.end(),
+                                          [](const std::string& l) { return l.ends_with(" -> fails"); });
+        ASSERT_NE(refusal, calls.end());
+        // Nothing is named, written or formatted once the sheet is missing.
+        for (auto it = refusal + 1; it != calls.end(); ++it)
+            EXPECT_EQ(it->find(" put "), std::string::npos) << *it;
+    }
 }
 
 TEST_F(ExcelReportWriterTest, AWorkbookThatCannotBeSavedIsReported)

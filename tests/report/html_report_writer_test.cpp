@@ -139,7 +139,7 @@ TEST_F(HtmlReportTest, TwoFoldersByteForByte)
     AddSender(inbox, "Bob & Co", "bob@x.org", 100, 0, 0);
     AddSender(inbox, wxString::FromUTF8("Ann Émile"), "ann@x.org", 2000, 1, 24);
     AddAttachmentType(inbox, ".pdf", 1000);
-    AddAttachmentType(inbox, ".PDF", 24);
+    AddAttachmentType(inbox, ".zip", 24);
     auto& archive = *list.emplace_back(std::make_unique<CFolderStats>());
     archive.SetFolderName("Archive\\Old\\\\");
 
@@ -194,7 +194,7 @@ Attachment Type List)" + kAttachmentTypeHeader +
 <TD>1000 byte</TD>
 </TR>
 <TR><TD>2</TD>
-<TD>.PDF</TD>
+<TD>.zip</TD>
 <TD>1</TD>
 <TD>24 byte</TD>
 </TR>

@@ -105,7 +105,7 @@ TEST(FolderStats, AddersAndTheirTexts)
 
 TEST(FolderStats, SignedAmountLowersTheTotal)
 {
-    // The folder walk reads item sizes as signed 32-bit values and passes them on as they are.
+    // The records add what they are given; the folder walk passes no negative size.
     CSenderStats s;
     s.AddMailSize(10);
     s.AddMailSize(-3);
@@ -115,23 +115,26 @@ TEST(FolderStats, SignedAmountLowersTheTotal)
     EXPECT_EQ(folder.GetTotalSize(), UINT64_MAX);
 }
 
-TEST(SenderMerge, KeysAreNameAndEmailComparedExactlyInFirstSeenOrder)
+TEST(SenderMerge, KeyedByAddressInAnyCaseElseByNameShownAsFirstSeen)
 {
     CFolderStats folder;
-    for (const auto& s : {Sender("Ann", "ann@x.org", 100), Sender("Bob", "bob@x.org", 10),
-                          Sender("Ann", "Ann@x.org", 1), Sender("Ann", "ann@x.org", 50),
-                          Sender("ann", "ann@x.org", 1), Sender("Bob", "bob@x.org", 20),
-                          Sender("Ann", "other@x.org", 1)})
+    for (const auto& s : {Sender("Ann", "Ann@x.org", 100), Sender("Bob", "bob@x.org", 10),
+                          Sender("Ann", "ann@X.ORG", 1), Sender("ann", "ann@x.org", 50),
+                          Sender("Bob", "bob@x.org", 20), Sender("Ann", "other@x.org", 1),
+                          // without an address the name is the key, letter case and all
+                          Sender("Finn", "Unknown...", 3), Sender("Finn", "", 4), Sender("finn", "Unknown...", 5),
+                          Sender("Unknown...", "Unknown...", 6),
+                          // a name never meets an address, even the same text
+                          Sender("bob@x.org", "Unknown...", 7)})
         folder.AddSender(&s);
 
-    EXPECT_EQ(SenderKeys(folder), (std::vector<std::string>{"Ann|ann@x.org", "Bob|bob@x.org", "Ann|Ann@x.org",
-                                                            "ann|ann@x.org", "Ann|other@x.org"}));
-    const auto& ann = *folder.GetSenderList()->at(0);
-    EXPECT_EQ(ann.GetMailCount(), 2);
-    EXPECT_EQ(ann.GetMailSize(), 150u);
-    const auto& bob = *folder.GetSenderList()->at(1);
-    EXPECT_EQ(bob.GetMailCount(), 2);
-    EXPECT_EQ(bob.GetMailSize(), 30u);
+    EXPECT_EQ(SenderKeys(folder),
+              (std::vector<std::string>{"Ann|Ann@x.org", "Bob|bob@x.org", "Ann|other@x.org", "Finn|Unknown...",
+                                        "finn|Unknown...", "Unknown...|Unknown...", "bob@x.org|Unknown..."}));
+    std::vector<std::string> figures;
+    for (const auto& s : *folder.GetSenderList())
+        figures.push_back(std::to_string(s->GetMailCount()) + "/" + std::to_string(s->GetMailSize()));
+    EXPECT_EQ(figures, (std::vector<std::string>{"3/151", "2/30", "1/1", "2/7", "1/5", "1/6", "1/7"}));
 }
 
 TEST(SenderMerge, CandidateCountIsNeverReadAndCandidateIsLeftAlone)
@@ -172,7 +175,7 @@ TEST(SenderMerge, SizesAreAddedInFull64Bits)
     EXPECT_EQ(record.GetAttachmentSize(), big + half);
 }
 
-TEST(AttachmentTypeMerge, CaseSensitiveKeysOrderCountsAnd64BitSizes)
+TEST(AttachmentTypeMerge, KeysInAnyCaseShownAsFirstSeenCountsAnd64BitSizes)
 {
     const std::uint64_t big = (std::uint64_t{1} << 32) + 5;
     CAttachmentTypeStats claimsFive = AttachmentType(".pdf", 100);
@@ -180,7 +183,8 @@ TEST(AttachmentTypeMerge, CaseSensitiveKeysOrderCountsAnd64BitSizes)
         claimsFive.IncrementCount();
 
     CFolderStats folder;
-    for (const auto& t : {AttachmentType(".PDF", 10), AttachmentType("Unknown...", 1), AttachmentType(".pdf", big)})
+    for (const auto& t : {AttachmentType(".PDF", 10), AttachmentType("Unknown...", 1), AttachmentType(".gif", big),
+                          AttachmentType(".Pdf", 20)})
         folder.AddAttachmentType(&t);
     folder.AddAttachmentType(&claimsFive);
 
@@ -188,12 +192,12 @@ TEST(AttachmentTypeMerge, CaseSensitiveKeysOrderCountsAnd64BitSizes)
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]->GetTypeName(), ".PDF");
     EXPECT_EQ(list[1]->GetTypeName(), "Unknown...");
-    EXPECT_EQ(list[2]->GetTypeName(), ".pdf");
-    EXPECT_EQ(list[0]->GetCount(), 1);
-    EXPECT_EQ(list[2]->GetCount(), 2);
-    EXPECT_EQ(list[2]->GetCountText(), "2");
-    EXPECT_EQ(list[2]->GetTotalSize(), big + 100);
-    EXPECT_EQ(list[0]->GetTotalSizeText(), "10 byte");
+    EXPECT_EQ(list[2]->GetTypeName(), ".gif");
+    EXPECT_EQ(list[0]->GetCount(), 3);
+    EXPECT_EQ(list[0]->GetCountText(), "3");
+    EXPECT_EQ(list[0]->GetTotalSizeText(), "130 byte");
+    EXPECT_EQ(list[2]->GetCount(), 1);
+    EXPECT_EQ(list[2]->GetTotalSize(), big);
     EXPECT_EQ(claimsFive.GetCount(), 5);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/store/reader_fixture.h"
 
 #include "platform/rdo/dispids.h"
+#include "tests/support/mixed_case_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,11 @@ protected:
 class EmptyFolder : public FolderWalk {
 protected:
     EmptyFolder() : FolderWalk(Folder("Empty")) {}
+};
+
+class MixedCase : public FolderWalk {
+protected:
+    MixedCase() : FolderWalk(MixedCaseFolder()) {}
 };
 
 class UndatedItem : public FolderWalk {
@@ -188,6 +194,14 @@ TEST_F(FolderWalk, EachGuardedReadThatFailsSkipsOnlyWhatItGuards)
         c.fault(ResetFaults());
         EXPECT_EQ(Collect(), c.expected);
     }
+}
+
+TEST_F(MixedCase, OneRecordPerAddressAndExtensionInAnyCaseAndNoNegativeSizes)
+{
+    EXPECT_EQ(Collect(), "items=5 size=360 read=5 unread=0 att=3 emb=0 short=0 attsize=100\n"
+                         "types: Email=5\n"
+                         "ext: .GIF=3/100\n"
+                         "senders: Ann|Ann@X.org=3/300/2/100 Unknown...|Eve@X.org=2/60/1/0\n");
 }
 
 TEST_F(FolderWalk, ItemsOutsideTheFilterMoveProgressAndStatusOnly)

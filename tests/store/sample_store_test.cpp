@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 using namespace model;
@@ -40,7 +41,7 @@ std::pair<wxString, wxString> ExpectedSender(const ItemModel& item)
     if (address.empty())
         address = Text(item.props, tag::SenderEmail);
     if (!address.empty())
-        address = name.empty() ? "<" + address.Upper() + ">" : address.Lower();
+        address = name.empty() ? address : address.Lower();
     return {name, address};
 }
 
@@ -70,7 +71,7 @@ std::string ExpectedSummary(const FolderModel& folder)
 {
     CFolderStats record;
     for (const ItemModel& item : folder.items) {
-        const std::uint64_t size = static_cast<std::uint64_t>(static_cast<std::int64_t>(item.Size()));
+        const std::uint64_t size = static_cast<std::uint64_t>(std::max(item.Size(), 0));
         record.AddItemCount(1);
         record.AddTotalSize(size);
         CItemTypeStats type;
@@ -89,7 +90,7 @@ std::string ExpectedSummary(const FolderModel& folder)
             else if (method == AttachMethod::ByReference || method == AttachMethod::ByReferenceResolve ||
                      method == AttachMethod::ByReferenceOnly)
                 record.AddShortcutCount(1);
-            const std::uint64_t attachmentSize = static_cast<std::uint64_t>(static_cast<std::int64_t>(attachment.Size()));
+            const std::uint64_t attachmentSize = static_cast<std::uint64_t>(std::max(attachment.Size(), 0));
             attachmentTotal += attachmentSize;
             CAttachmentTypeStats attachmentType;
             attachmentType.SetTypeName(ExpectedAttachmentType(attachment));

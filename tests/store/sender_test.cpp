@@ -65,7 +65,7 @@ TEST_F(SenderResolution, Table)
         {"From header without an address: the sender text",
          Sender("Dee", "EX", "dee@x.org").Headers("From: Undisclosed\r\n"), "Dee | dee@x.org"},
         {"no headers: the sender text", Sender("Eve", "EX", "Eve@X.org"), "Eve | eve@x.org"},
-        {"sender text beginning with <", Sender("", "EX", "eve@x.org"), "Unknown... | <EVE@X.ORG>"},
+        {"no name: the address alone, as stored", Sender("", "EX", "Eve@X.org"), "Unknown... | Eve@X.org"},
         {"nothing known", Sender("", "", ""), "Unknown... | Unknown..."},
         {"a name only", Sender("Finn", "", ""), "Finn | Unknown..."},
     };

@@ -5,11 +5,12 @@
 // quadratic). Prints one table and the targets against it.
 //
 //   reader_bench [--dir DIR] [--items N,N,...] [--folders F,F,...] [--runs R] [--remove]
-//                [--no-libpff]
+//                [--no-libpff] [--maker MAKE-SAMPLE-STORE]
 //
 // Stores go to DIR (default /tmp/bench) and are kept, so a second run times the same files
 // without writing them again; --remove deletes each store once it is timed (the 1,000,000-item
-// stores are about 2.2 GB each). The timed parts run one after another, never side by side;
+// stores are about 2.2 GB each). A store that make-sample-store cannot write is reported and
+// left out. The timed parts run one after another, never side by side;
 // each counts its best of R runs (default 3; 2 for stores of 1,000,000 items and more). Children
 // are timed with wait4: wall time, CPU time and the largest resident set. The per-item cost
 // "net" takes out the runner's fixed cost, measured on a store of the same folders and no items.
@@ -143,6 +144,7 @@ struct Store {
     std::string file;
     double sizeMb = 0;
     Child written; // not timed when the file was there already
+    std::string failure; // why make-sample-store could not write it
 };
 
 Store MakeStore(const Paths& p, uint32_t items, uint32_t folders)
@@ -156,9 +158,12 @@ Store MakeStore(const Paths& p, uint32_t items, uint32_t folders)
         s.written = Run({p.maker, "large", s.file, "--items", std::to_string(items), "--folders",
                          std::to_string(folders), "--senders", "200", "--attachments", "0.5"},
                         "/dev/null", p.dir + "/make-sample-store.err");
-        if (!s.written.ok)
-            throw std::runtime_error("make-sample-store failed on " + s.file + ": " +
-                                     ReadFile(p.dir + "/make-sample-store.err"));
+        if (!s.written.ok) {
+            s.failure = ReadFile(p.dir + "/make-sample-store.err");
+            while (!s.failure.empty() && s.failure.back() == '\n')
+                s.failure.pop_back();
+            return s;
+        }
     }
     s.sizeMb = fs::file_size(s.file) / 1e6;
     return s;
@@ -328,7 +333,7 @@ std::vector<uint32_t> NumberList(const std::string& text)
 int Usage()
 {
     std::fputs("usage: reader_bench [--dir DIR] [--items N,N,...] [--folders F,F,...] [--runs R] [--remove]"
-               " [--no-libpff]\n",
+               " [--no-libpff] [--maker MAKE-SAMPLE-STORE]\n",
                stderr);
     return 2;
 }
@@ -355,6 +360,8 @@ int main(int argc, char** argv)
                 sizes = NumberList(argv[++i]);
             else if (arg == "--folders" && more)
                 folderCounts = NumberList(argv[++i]);
+            else if (arg == "--maker" && more)
+                p.maker = argv[++i];
             else if (arg == "--runs" && more)
                 runs = std::max(1, std::atoi(argv[++i]));
             else if (arg == "--remove")
@@ -376,12 +383,16 @@ int main(int argc, char** argv)
         for (uint32_t folders : folderCounts) {
             // The runner's cost without items: process start, logon, tree, an empty report.
             const Store empty = MakeStore(p, 0, folders);
+            if (!empty.failure.empty())
+                throw std::runtime_error("make-sample-store cannot write an empty store: " + empty.failure);
             const double base = RunRunner(p, empty.file, runs).child.wall;
             for (uint32_t items : sizes) {
                 Row r;
                 r.store = MakeStore(p, items, folders);
-                if (r.store.written.ok)
+                if (r.store.written.wall > 0)
                     written.push_back(r.store);
+                if (!r.store.failure.empty())
+                    continue;
                 const int n = items >= 1000000 ? std::min(runs, 2) : runs;
                 r.load = LoadAverage();
                 r.cat = RunCat(p, r.store.file, n + 1).wall; // the first run fills the page cache
@@ -425,9 +436,14 @@ int main(int argc, char** argv)
         PrintTargets(rows);
         if (!written.empty()) {
             std::printf("\nwriting the stores (make-sample-store):\n");
-            for (const Store& s : written)
-                std::printf("  %8u items, %2u folders: %7.1f s, max RSS %7.1f MB, %6.0f MB file\n", s.items, s.folders,
-                            s.written.wall, s.written.maxRssMb, s.sizeMb);
+            for (const Store& s : written) {
+                std::printf("  %8u items, %2u folders: %7.1f s, max RSS %7.1f MB, ", s.items, s.folders, s.written.wall,
+                            s.written.maxRssMb);
+                if (s.failure.empty())
+                    std::printf("%6.0f MB file\n", s.sizeMb);
+                else
+                    std::printf("failed, not timed: %s\n", s.failure.c_str());
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "reader_bench: %s\n", e.what());

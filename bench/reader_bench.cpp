@@ -5,7 +5,7 @@
 // quadratic). Prints one table and the targets against it.
 //
 //   reader_bench [--dir DIR] [--items N,N,...] [--folders F,F,...] [--runs R] [--remove]
-//                [--no-libpff] [--maker MAKE-SAMPLE-STORE]
+//                [--no-libpff] [--maker MAKE-SAMPLE-STORE] [--readpst-limit SECONDS]
 //
 // Stores go to DIR (default /tmp/bench) and are kept, so a second run times the same files
 // without writing them again; --remove deletes each store once it is timed (the 1,000,000-item
@@ -17,7 +17,9 @@
 // The machine's load average is printed with each store: other work on it slows every column.
 //
 // readpst runs as `readpst -q -t c -o OUT FILE`: it parses every item and its attachment table,
-// but writes only contacts, of which the generated stores have none.
+// but writes only contacts, of which the generated stores have none. Its time grows faster than
+// the items on stores of many folders, so a run is stopped after SECONDS (default 600; 0: never)
+// and shown as taking longer than that.
 #include "bench/bare_walk.h"
 #include "platform/rdo/pst_store.h"
 
@@ -64,10 +66,12 @@ struct Child {
     double cpu = 0; // user + system
     double maxRssMb = 0;
     bool ok = false; // exit status 0
+    bool stopped = false; // killed at the time limit; wall is then that limit
 };
 
-// Runs argv (looked up on the PATH) with standard output to out and standard error to err.
-Child Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err)
+// Runs argv (looked up on the PATH) with standard output to out and standard error to err;
+// kills it after limit seconds unless limit is 0.
+Child Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err, double limit = 0)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -87,11 +91,21 @@ Child Run(const std::vector<std::string>& argv, const std::string& out, const st
     }
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
-    }
     Child c;
+    for (;;) {
+        const pid_t done = wait4(pid, &status, limit > 0 ? WNOHANG : 0, &usage);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
+        if (done == 0 && Since(start) >= limit) {
+            kill(pid, SIGKILL);
+            c.stopped = true;
+            limit = 0; // wait for it to go
+        } else if (done == 0) {
+            usleep(1000);
+        }
+    }
     c.wall = Since(start);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     c.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -207,13 +221,14 @@ RunnerResult RunRunner(const Paths& p, const std::string& file, int runs)
     return r;
 }
 
-Child RunReadpst(const Paths& p, const std::string& file, int runs)
+Child RunReadpst(const Paths& p, const std::string& file, int runs, double limit)
 {
     const std::string out = p.dir + "/readpst-out";
     return Best(runs, [&] {
         fs::remove_all(out);
         fs::create_directories(out);
-        const Child c = Run({"readpst", "-q", "-t", "c", "-o", out, file}, "/dev/null", p.dir + "/readpst.err");
+        const Child c =
+            Run({"readpst", "-q", "-t", "c", "-o", out, file}, "/dev/null", p.dir + "/readpst.err", limit);
         fs::remove_all(out);
         return c;
     });
@@ -274,10 +289,14 @@ void PrintHeader()
 void PrintRow(const Row& r)
 {
     const Child& run = r.runner.child;
-    std::printf("%8u %3u %6.0f %5.1f | %6.3f %7.2f | %7.3f %7.3f %8.0f %7.2f %7.2f %6.1f | %7.3f %6.1f %5.2f |", r.store.items,
+    std::printf("%8u %3u %6.0f %5.1f | %6.3f %7.2f | %7.3f %7.3f %8.0f %7.2f %7.2f %6.1f |", r.store.items,
                 r.store.folders, r.store.sizeMb, r.load, r.cat, r.open * 1e3, run.wall, run.cpu,
-                r.store.items / run.wall, r.PerItemUs(), r.NetPerItemUs(), run.maxRssMb, r.readpst.wall,
-                r.readpst.maxRssMb, run.wall / r.readpst.wall);
+                r.store.items / run.wall, r.PerItemUs(), r.NetPerItemUs(), run.maxRssMb);
+    // A readpst stopped at the limit took longer than its figure.
+    const char* over = r.readpst.stopped ? ">" : "";
+    const char* under = r.readpst.stopped ? "<" : "";
+    std::printf(" %s%*.3f %6.1f %s%*.2f |", over, r.readpst.stopped ? 6 : 7, r.readpst.wall, r.readpst.maxRssMb, under,
+                r.readpst.stopped ? 4 : 5, run.wall / r.readpst.wall);
     if (r.libpff)
         std::printf(" %7.3f %7.3f %6.1f\n", r.pff.walked.openSeconds, r.pff.walked.walkSeconds, r.pff.child.maxRssMb);
     else
@@ -295,7 +314,7 @@ void PrintTargets(const std::vector<Row>& rows)
         worstRss = std::max(worstRss, r.runner.child.maxRssMb);
         faster = faster && r.runner.child.wall < r.readpst.wall;
     }
-    std::printf("\ntargets:\n");
+    std::printf("\ntargets (\">\": readpst stopped at the time limit):\n");
     std::printf("  open under 50 ms at any size: worst %.2f ms - %s\n", worstOpen * 1e3, verdict(worstOpen < 0.05));
     std::printf("  report-runner faster than readpst on every store - %s\n", verdict(faster));
     std::printf("  max RSS under 200 MB: worst %.1f MB - %s\n", worstRss, verdict(worstRss < 200));
@@ -333,7 +352,8 @@ std::vector<uint32_t> NumberList(const std::string& text)
 int Usage()
 {
     std::fputs("usage: reader_bench [--dir DIR] [--items N,N,...] [--folders F,F,...] [--runs R] [--remove]"
-               " [--no-libpff] [--maker MAKE-SAMPLE-STORE]\n",
+               " [--no-libpff] [--maker MAKE-SAMPLE-STORE]\n"
+               "                    [--readpst-limit SECONDS]\n",
                stderr);
     return 2;
 }
@@ -349,6 +369,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> sizes{10000, 100000, 1000000};
     std::vector<uint32_t> folderCounts{1, 20};
     int runs = 3;
+    double readpstLimit = 600;
     bool remove = false, libpff = true;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -364,6 +385,8 @@ int main(int argc, char** argv)
                 p.maker = argv[++i];
             else if (arg == "--runs" && more)
                 runs = std::max(1, std::atoi(argv[++i]));
+            else if (arg == "--readpst-limit" && more)
+                readpstLimit = std::max(0.0, std::atof(argv[++i]));
             else if (arg == "--remove")
                 remove = true;
             else if (arg == "--no-libpff")
@@ -404,8 +427,10 @@ int main(int argc, char** argv)
                                              ReadFile(p.dir + "/runner.err"));
                 if (r.runner.items != static_cast<long>(items))
                     std::fprintf(stderr, "warning: report-runner counted %ld items of %u\n", r.runner.items, items);
-                r.readpst = RunReadpst(p, r.store.file, n);
-                if (!r.readpst.ok)
+                r.readpst = RunReadpst(p, r.store.file, n, readpstLimit);
+                if (r.readpst.stopped)
+                    std::fprintf(stderr, "readpst stopped after %.0f s on %s\n", r.readpst.wall, r.store.file.c_str());
+                else if (!r.readpst.ok)
                     std::fprintf(stderr, "warning: readpst failed on %s: %s\n", r.store.file.c_str(),
                                  ReadFile(p.dir + "/readpst.err").c_str());
                 r.libpff = libpff && items < 1000000;

@@ -69,23 +69,27 @@ int PstMessage::AttachmentCount()
 
 std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
 {
-    const wxString what = wxString::Format("attachment %d of ", index) + What();
+    auto what = [&] { return wxString::Format("cannot read attachment %d of ", index) + What(); };
     pstfile::Message* own = Own();
     if (!own || index < 0)
-        throw BackendError(("cannot read " + what + ": the message cannot be read").utf8_string());
-    auto properties = Reading("cannot read " + what, [&] { return own->Attachment(static_cast<size_t>(index)); });
-    return std::make_shared<PstAttachment>(m_file, std::move(properties), what);
+        throw BackendError((what() + ": the message cannot be read").utf8_string());
+    auto properties = ReadingLazy(what, [&] { return own->Attachment(static_cast<size_t>(index)); });
+    return std::make_shared<PstAttachment>(m_file, std::move(properties), m_folder, m_row, index);
 }
 
 PstAttachment::PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties,
-                             wxString what)
-    : m_file(std::move(file)), m_properties(std::move(properties)), m_what(std::move(what))
+                             std::shared_ptr<const wxString> folder, size_t row, int index)
+    : m_file(std::move(file)), m_properties(std::move(properties)), m_folder(std::move(folder)), m_row(row),
+      m_index(index)
 {
 }
 
 std::optional<PropValue> PstAttachment::Property(uint32_t tag)
 {
-    auto what = [&] { return wxString::Format("cannot read property 0x%08X of ", tag) + m_what; };
+    auto what = [&] {
+        return wxString::Format("cannot read property 0x%08X of attachment %d of item %zu of ", tag, m_index, m_row) +
+               *m_folder;
+    };
     const std::optional<pstfile::RawValue> raw = ReadingLazy(what, [&] { return m_properties->Get(PropId(tag)); });
     if (!raw)
         return std::nullopt;

@@ -139,13 +139,17 @@ private:
 
 class PstAttachment : public AttachmentSource {
 public:
-    PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties, wxString what);
+    // folder, row and index name the attachment in errors.
+    PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties,
+                  std::shared_ptr<const wxString> folder, size_t row, int index);
     std::optional<PropValue> Property(uint32_t tag) override;
 
 private:
     std::shared_ptr<PstFile> m_file;
     std::unique_ptr<pstfile::PropertyContext> m_properties;
-    wxString m_what;
+    std::shared_ptr<const wxString> m_folder;
+    size_t m_row;
+    int m_index;
 };
 
 } // namespace rdo

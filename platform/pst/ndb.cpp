@@ -82,6 +82,12 @@ constexpr size_t kCacheSlots = 4096;
 constexpr size_t kWindow = 256 * 1024;
 // Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
 constexpr size_t kMaxInflated = 65536;
+// Fuzzing builds pass over checksums so that changed bytes reach the checks behind them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kVerifyChecksums = false;
+#else
+constexpr bool kVerifyChecksums = true;
+#endif
 
 std::string Hex(uint64_t v)
 {
@@ -243,7 +249,7 @@ void NodeDatabase::ParseHeader()
     auto fail = [&](const std::string& why) { throw FormatError("'" + m_path + "': " + damaged + " (" + why + ")"); };
     if (version == 14 || version == 15) {
         m_format = Format::Ansi;
-        if (Crc(h + 8, 471) != Le32(h + 4))
+        if (kVerifyChecksums && Crc(h + 8, 471) != Le32(h + 4))
             fail("checksum mismatch");
         m_nbtBid = Le32(h + 184);
         m_nbtOffset = Le32(h + 188);
@@ -256,7 +262,7 @@ void NodeDatabase::ParseHeader()
         m_format = version == 36 ? Format::Unicode4k : Format::Unicode;
         if (m_fileSize < sizeof h)
             fail("too short");
-        if (Crc(h + 8, 516) != Le32(h + 524))
+        if (kVerifyChecksums && Crc(h + 8, 516) != Le32(h + 524))
             fail("checksum mismatch");
         m_nbtBid = Le64(h + 216);
         m_nbtOffset = Le64(h + 224);
@@ -295,7 +301,7 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
         throw FormatError(where() + " belongs to another page");
-    if (m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
+    if (kVerifyChecksums && m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
         throw FormatError(where() + " fails its checksum");
     m_cacheTags[slot] = offset;
     return page;
@@ -407,7 +413,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     }
     if (trailerSize != stored || (trailerBid & ~uint64_t{1}) != (bid & ~uint64_t{1}))
         throw FormatError(where() + " does not match its trailer");
-    if (Crc(block, stored) != crc)
+    if (kVerifyChecksums && Crc(block, stored) != crc)
         throw FormatError(where() + " fails its checksum");
     Bytes data(block, block + stored);
     if ((bid & kInternalBit) == 0)

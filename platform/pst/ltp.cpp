@@ -136,9 +136,15 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
     const int levels = header[3];
     if (levels > kMaxBthLevels)
         throw FormatError(where() + " is too deep");
+    // Each node of the tree is reached once; a node reached again would repeat its records
+    // as many times as the levels above multiply.
+    std::vector<uint32_t> seen;
     auto walk = [&](uint32_t at, int level, auto&& self) -> void {
         if (at == 0)
             return;
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            throw FormatError(where() + " reaches one of its nodes twice");
+        seen.push_back(at);
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)

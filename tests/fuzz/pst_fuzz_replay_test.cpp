@@ -12,6 +12,7 @@
 #include <iterator>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -19,8 +20,20 @@ namespace {
 
 using Bytes = std::vector<char>;
 
+// Committed inputs are gzipped: a store is mostly empty space.
 Bytes ReadFile(const fs::path& path)
 {
+    if (path.extension() == ".gz") {
+        Bytes bytes;
+        gzFile in = gzopen(path.c_str(), "rb");
+        if (!in)
+            return bytes;
+        char chunk[65536];
+        for (int n; (n = gzread(in, chunk, sizeof chunk)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        gzclose(in);
+        return bytes;
+    }
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -39,7 +52,7 @@ std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& extension)
 
 std::vector<fs::path> Written() { return FilesIn(PEL_FUZZ_SEEDS_DIR, ".pst"); }
 std::vector<fs::path> Samples() { return FilesIn(PEL_SAMPLES_DIR, ".pst"); }
-std::vector<fs::path> Regressions() { return FilesIn(PEL_SOURCE_DIR "/tests/fuzz/regressions", ""); }
+std::vector<fs::path> Regressions() { return FilesIn(PEL_SOURCE_DIR "/tests/fuzz/regressions", ".gz"); }
 
 std::string TestName(const fs::path& path)
 {
@@ -136,7 +149,14 @@ TEST_P(SampleSeed, DamagedCopiesFailCleanly)
     WalkDamagedCopies(original);
 }
 
-TEST_P(Regression, EndsWithoutAnythingButFormatErrors) { EXPECT_NO_THROW(Walk().Run(ReadFile(GetParam()))); }
+TEST_P(Regression, EndsWithoutAnythingButFormatErrors)
+{
+    const Bytes input = ReadFile(GetParam());
+    ASSERT_GE(input.size(), 512u) << "cannot read " << GetParam();
+    pstfuzz::WalkCounts counts;
+    EXPECT_NO_THROW(counts = Walk().Run(input));
+    EXPECT_GT(counts.formatErrors, 0u) << "the damage went unnoticed";
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenSeed, ::testing::ValuesIn(Written()), Named);
 INSTANTIATE_TEST_SUITE_P(Samples, SampleSeed, ::testing::ValuesIn(Samples()), Named);

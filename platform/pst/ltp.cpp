@@ -281,6 +281,8 @@ uint32_t TableContext::RowId(size_t row)
 {
     const std::optional<size_t> c = Column(kRowIdId);
     const size_t offset = c && m_columns[*c].size == 4 ? m_columns[*c].offset : 0;
+    if (offset + 4 > m_rowSize)
+        throw FormatError("'" + m_heap.Ndb().Path() + "': a table's rows are too short for their IDs");
     return Le32(Row(row) + offset);
 }
 

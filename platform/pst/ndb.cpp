@@ -452,6 +452,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
         return;
     }
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
+    // Every block takes 64 bytes of the file at least.
+    const uint64_t maxLeaves = ndb.FileSize() / 64;
     auto level = [&](uint64_t id, int want, auto&& self) -> void {
         const Bytes b = ndb.ReadBlock(id);
         auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
@@ -469,6 +471,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
             } else {
                 if ((child & kInternalBit) != 0)
                     throw FormatError(where() + " points at an index where data belongs");
+                if (m_leaves.size() >= maxLeaves)
+                    throw FormatError(where() + " names more blocks than the file holds");
                 m_leaves.push_back(child);
             }
         }
@@ -478,6 +482,13 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
         throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
     level(bid, top[1], level);
+    // A block named twice would repeat its data (table rows) as often as the tree names it.
+    std::vector<uint64_t> sorted = m_leaves;
+    for (uint64_t& leaf : sorted)
+        leaf &= ~uint64_t{1};
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
 }
 
 Bytes DataTree::Block(size_t index) const

@@ -136,13 +136,15 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
     const int levels = header[3];
     if (levels > kMaxBthLevels)
         throw FormatError(where() + " is too deep");
-    // Index records could all name one child: bound the work, not only the depth.
-    size_t budget = 1u << 16;
+    // Each node of the tree is reached once; a node reached again would repeat its records
+    // as many times as the levels above multiply.
+    std::vector<uint32_t> seen;
     auto walk = [&](uint32_t at, int level, auto&& self) -> void {
         if (at == 0)
             return;
-        if (budget-- == 0)
-            throw FormatError(where() + " has more records than its heap can hold");
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            throw FormatError(where() + " reaches one of its nodes twice");
+        seen.push_back(at);
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
@@ -279,6 +281,8 @@ uint32_t TableContext::RowId(size_t row)
 {
     const std::optional<size_t> c = Column(kRowIdId);
     const size_t offset = c && m_columns[*c].size == 4 ? m_columns[*c].offset : 0;
+    if (offset + 4 > m_rowSize)
+        throw FormatError("'" + m_heap.Ndb().Path() + "': a table's rows are too short for their IDs");
     return Le32(Row(row) + offset);
 }
 

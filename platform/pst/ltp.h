@@ -96,6 +96,7 @@ class TableContext {
 public:
     TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid);
     size_t RowCount() const { return m_rowCount; }
+    size_t ColumnCount() const { return m_columns.size(); }
     // The row ID (the NID of the row's object) of row index.
     uint32_t RowId(size_t row);
     // Column index holding the property with this identifier; nullopt when the table has none.

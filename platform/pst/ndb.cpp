@@ -82,6 +82,12 @@ constexpr size_t kCacheSlots = 4096;
 constexpr size_t kWindow = 64 * 1024;
 // Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
 constexpr size_t kMaxInflated = 65536;
+// Fuzzing builds pass over checksums so that changed bytes reach the checks behind them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kVerifyChecksums = false;
+#else
+constexpr bool kVerifyChecksums = true;
+#endif
 
 std::string Hex(uint64_t v)
 {
@@ -253,7 +259,7 @@ void NodeDatabase::ParseHeader()
     auto fail = [&](const std::string& why) { throw FormatError("'" + m_path + "': " + damaged + " (" + why + ")"); };
     if (version == 14 || version == 15) {
         m_format = Format::Ansi;
-        if (Crc(h + 8, 471) != Le32(h + 4))
+        if (kVerifyChecksums && Crc(h + 8, 471) != Le32(h + 4))
             fail("checksum mismatch");
         m_nbtBid = Le32(h + 184);
         m_nbtOffset = Le32(h + 188);
@@ -266,7 +272,7 @@ void NodeDatabase::ParseHeader()
         m_format = version == 36 ? Format::Unicode4k : Format::Unicode;
         if (m_fileSize < sizeof h)
             fail("too short");
-        if (Crc(h + 8, 516) != Le32(h + 524))
+        if (kVerifyChecksums && Crc(h + 8, 516) != Le32(h + 524))
             fail("checksum mismatch");
         m_nbtBid = Le64(h + 216);
         m_nbtOffset = Le64(h + 224);
@@ -305,7 +311,7 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
         throw FormatError(where() + " belongs to another page");
-    if (m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
+    if (kVerifyChecksums && m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
         throw FormatError(where() + " fails its checksum");
     m_cacheTags[slot] = offset;
     return page;
@@ -417,7 +423,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     }
     if (trailerSize != stored || (trailerBid & ~uint64_t{1}) != (bid & ~uint64_t{1}))
         throw FormatError(where() + " does not match its trailer");
-    if (Crc(block, stored) != crc)
+    if (kVerifyChecksums && Crc(block, stored) != crc)
         throw FormatError(where() + " fails its checksum");
     Bytes data(block, block + stored);
     const bool external = (bid & kInternalBit) == 0;
@@ -460,6 +466,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
         return;
     }
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
+    // Every block takes 64 bytes of the file at least.
+    const uint64_t maxLeaves = ndb.FileSize() / 64;
     auto level = [&](uint64_t id, int want, auto&& self) -> void {
         const Bytes b = ndb.ReadBlock(id);
         auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
@@ -477,6 +485,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
             } else {
                 if ((child & kInternalBit) != 0)
                     throw FormatError(where() + " points at an index where data belongs");
+                if (m_leaves.size() >= maxLeaves)
+                    throw FormatError(where() + " names more blocks than the file holds");
                 m_leaves.push_back(child);
             }
         }
@@ -486,6 +496,13 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
         throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
     level(bid, top[1], level);
+    // A block named twice would repeat its data (table rows) as often as the tree names it.
+    std::vector<uint64_t> sorted = m_leaves;
+    for (uint64_t& leaf : sorted)
+        leaf &= ~uint64_t{1};
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
 }
 
 Bytes DataTree::Block(size_t index) const

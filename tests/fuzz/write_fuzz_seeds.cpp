@@ -22,6 +22,30 @@ int main(int argc, char** argv)
                 continue;
             pst::WriteStore(model::FixtureStore(name), std::string(argv[1]) + "/written-" + name + ".pst");
         }
+        // The other forms of file, over small fixtures with attachments and nested folders.
+        const struct {
+            const char* name;
+            pst::Format format;
+            pst::Encoding encoding;
+            bool compress;
+            pst::Layout layout;
+        } forms[] = {
+            {"ansi-permute", pst::Format::Ansi, pst::Encoding::Permute, false, pst::Layout::Pst},
+            {"ansi-cyclic", pst::Format::Ansi, pst::Encoding::Cyclic, false, pst::Layout::Pst},
+            {"unicode-cyclic", pst::Format::Unicode, pst::Encoding::Cyclic, false, pst::Layout::Pst},
+            {"4k-compressed", pst::Format::Unicode4k, pst::Encoding::None, true, pst::Layout::Pst},
+            {"4k-compressed-permute-ost", pst::Format::Unicode4k, pst::Encoding::Permute, true, pst::Layout::Ost},
+        };
+        for (const auto& f : forms) {
+            pst::WriteOptions options;
+            options.format = f.format;
+            options.encoding = f.encoding;
+            options.compress = f.compress;
+            options.layout = f.layout;
+            for (const char* name : {"AttachmentMethods", "DeepNesting"})
+                pst::WriteStore(model::FixtureStore(name),
+                                std::string(argv[1]) + "/written-" + name + "-" + f.name + ".pst", options);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -223,6 +223,9 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
             throw FormatError(where() + " has a bad column");
         m_columns.push_back(d);
     }
+    // The row ID column, where every row holds the NID of its object.
+    if (const std::optional<size_t> c = Column(kRowIdId); c && m_columns[*c].size == 4)
+        m_rowIdOffset = m_columns[*c].offset;
     const uint32_t rows = Le32(info.data() + 14);
     if (rows == 0)
         return;
@@ -279,11 +282,9 @@ const uint8_t* TableContext::Row(size_t row)
 
 uint32_t TableContext::RowId(size_t row)
 {
-    const std::optional<size_t> c = Column(kRowIdId);
-    const size_t offset = c && m_columns[*c].size == 4 ? m_columns[*c].offset : 0;
-    if (offset + 4 > m_rowSize)
+    if (m_rowIdOffset + 4 > m_rowSize)
         throw FormatError("'" + m_heap.Ndb().Path() + "': a table's rows are too short for their IDs");
-    return Le32(Row(row) + offset);
+    return Le32(Row(row) + m_rowIdOffset);
 }
 
 Bytes TableContext::HeapOrSubnode(uint32_t hnid)

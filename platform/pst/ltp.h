@@ -116,7 +116,7 @@ private:
     Heap m_heap;
     Subnodes m_subnodes;
     std::vector<ColumnDesc> m_columns;
-    size_t m_rowSize = 0, m_bitmapAt = 0;
+    size_t m_rowSize = 0, m_bitmapAt = 0, m_rowIdOffset = 0;
     size_t m_rowCount = 0;
     // The row matrix: in the heap (small tables) or in a subnode's data tree.
     Bytes m_heapRows;

@@ -24,6 +24,18 @@ PropertyContext& LazyProperties::Get()
     return *m_pc;
 }
 
+PropertyContext* LazyProperties::TryGet()
+{
+    if (!m_pc && m_failure.empty()) {
+        try {
+            Get();
+        } catch (const FormatError&) {
+            // Kept in m_failure.
+        }
+    }
+    return m_pc.get();
+}
+
 std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid)
 {
     const std::optional<NodeEntry> node = ndb.FindNode(nid);

@@ -17,6 +17,8 @@ public:
     // For a subnode (an attachment), whose blocks its parent's subnode tree gives.
     LazyProperties(NodeDatabase& ndb, const SubnodeEntry& sub) : m_ndb(ndb), m_nid(sub.nid), m_sub(sub) {}
     PropertyContext& Get();
+    // The same, or null when it cannot be read.
+    PropertyContext* TryGet();
     uint32_t Nid() const { return m_nid; }
 
 private:
@@ -34,6 +36,8 @@ class Message {
 public:
     Message(NodeDatabase& ndb, uint32_t nid) : m_ndb(ndb), m_properties(ndb, nid) {}
     PropertyContext& Properties() { return m_properties.Get(); }
+    // Null when the message's own properties cannot be read.
+    PropertyContext* TryProperties() { return m_properties.TryGet(); }
     // From the message's attachment table; 0 without one.
     size_t AttachmentCount();
     // The property context of attachment index.

@@ -155,16 +155,6 @@ void Decode(Encoding encoding, uint64_t key, uint8_t* data, size_t size)
     }
 }
 
-void Encode(Encoding encoding, uint64_t key, uint8_t* data, size_t size)
-{
-    if (encoding == Encoding::Permute) {
-        for (size_t i = 0; i < size; ++i)
-            data[i] = kEncode[data[i]];
-    } else {
-        Decode(encoding, key, data, size); // the cyclic encoding is its own inverse
-    }
-}
-
 NodeDatabase::NodeDatabase(const std::string& path) : m_path(path)
 {
     m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -191,8 +181,6 @@ NodeDatabase::~NodeDatabase()
     if (m_fd >= 0)
         ::close(m_fd);
 }
-
-size_t NodeDatabase::MaxBlockData() const { return LayoutOf(m_format).maxBlockData; }
 
 void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
 {
@@ -253,7 +241,6 @@ void NodeDatabase::ParseHeader()
     const uint16_t client = Le16(h + 8);
     if (client != 0x4D53 && client != 0x4F53 && client != 0x4241)
         throw FormatError(notStore + " (unknown content type)");
-    m_ost = client == 0x4F53;
     const uint16_t version = Le16(h + 10);
     const std::string damaged = "the header is damaged";
     auto fail = [&](const std::string& why) { throw FormatError("'" + m_path + "': " + damaged + " (" + why + ")"); };
@@ -510,16 +497,6 @@ Bytes DataTree::Block(size_t index) const
     if (index >= m_leaves.size())
         throw FormatError("'" + m_ndb.Path() + "': a data tree has no block " + std::to_string(index));
     return m_ndb.ReadBlock(m_leaves[index]);
-}
-
-size_t DataTree::StoredSize(size_t index) const
-{
-    if (index >= m_leaves.size())
-        throw FormatError("'" + m_ndb.Path() + "': a data tree has no block " + std::to_string(index));
-    const std::optional<BlockInfo> info = m_ndb.FindBlock(m_leaves[index]);
-    if (!info)
-        throw FormatError("'" + m_ndb.Path() + "': block " + Hex(m_leaves[index]) + " is missing");
-    return info->size;
 }
 
 Bytes DataTree::All(size_t limit) const

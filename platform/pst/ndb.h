@@ -34,8 +34,6 @@ enum class Encoding : uint8_t { None = 0, Permute = 1, Cyclic = 2 };
 
 // Undoes the encoding of an external block's data in place; key is the block's ID.
 void Decode(Encoding encoding, uint64_t key, uint8_t* data, size_t size);
-// The other direction, for the test writer.
-void Encode(Encoding encoding, uint64_t key, uint8_t* data, size_t size);
 
 // Node identifiers: the low five bits are the type.
 enum NidType : uint32_t {
@@ -81,8 +79,6 @@ public:
     size_t BlockCount() const { return m_leaves.size(); }
     // Block index of the tree, decoded and inflated.
     Bytes Block(size_t index) const;
-    // Stored size of a block without reading it (inflated size unknown for compressed blocks).
-    size_t StoredSize(size_t index) const;
     // All blocks one after another; throws FormatError when they would exceed limit bytes.
     Bytes All(size_t limit) const;
 
@@ -101,8 +97,6 @@ public:
     NodeDatabase& operator=(const NodeDatabase&) = delete;
 
     Format GetFormat() const { return m_format; }
-    Encoding GetEncoding() const { return m_encoding; }
-    bool IsOst() const { return m_ost; }
     uint64_t FileSize() const { return m_fileSize; }
     const std::string& Path() const { return m_path; }
 
@@ -115,9 +109,6 @@ public:
     Bytes ReadBlock(uint64_t bid);
     // The entries of a subnode tree, in NID order; empty for bid 0.
     std::vector<SubnodeEntry> ReadSubnodes(uint64_t bid);
-
-    // Largest data a block of this file holds (rows of tables are laid out by it).
-    size_t MaxBlockData() const;
 
 private:
     struct Page;
@@ -139,7 +130,6 @@ private:
     uint64_t m_fileSize = 0;
     Format m_format = Format::Unicode;
     Encoding m_encoding = Encoding::None;
-    bool m_ost = false;
     uint64_t m_nbtBid = 0, m_nbtOffset = 0, m_bbtBid = 0, m_bbtOffset = 0;
     size_t m_pageSize = 512;
 

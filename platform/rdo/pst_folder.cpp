@@ -42,7 +42,6 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
 
 wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
 {
-    const wxString what = "cannot read the properties of " + *m_what;
     try {
         const std::optional<pstfile::RawValue> raw = m_properties.Get().Get(id);
         if (!raw)
@@ -55,7 +54,7 @@ wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
     } catch (const pstfile::FormatError& e) {
         if (fallback)
             return *fallback;
-        throw BackendError((what + ": " + wxString::FromUTF8(e.what())).utf8_string());
+        throw BackendError(("cannot read the properties of " + *m_what + ": " + wxString::FromUTF8(e.what())).utf8_string());
     }
 }
 

@@ -19,19 +19,8 @@ PstMessage::PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::T
 
 wxString PstMessage::What() const { return wxString::Format("item %zu of ", m_row) + *m_folder; }
 
-pstfile::Message* PstMessage::Own()
-{
-    if (!m_ownTried) {
-        m_ownTried = true;
-        try {
-            m_message.Properties();
-            m_ownReadable = true;
-        } catch (const pstfile::FormatError&) {
-            // Counted from its row alone.
-        }
-    }
-    return m_ownReadable ? &m_message : nullptr;
-}
+// Counted from its row alone when its own properties cannot be read.
+pstfile::Message* PstMessage::Own() { return m_message.TryProperties() ? &m_message : nullptr; }
 
 std::optional<PropValue> PstMessage::Property(uint32_t tag)
 {

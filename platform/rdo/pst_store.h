@@ -29,18 +29,8 @@ struct PstFile {
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
 };
 
-// Runs read, turning the reader's FormatError into BackendError with what in front.
-template <class Read>
-auto Reading(const wxString& what, Read read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const pstfile::FormatError& e) {
-        throw BackendError((what + ": " + wxString::FromUTF8(e.what())).utf8_string());
-    }
-}
-
-// The same with the description made only when it is needed (reads on the hot path).
+// Runs read, turning the reader's FormatError into BackendError with what() in front; what is
+// called only on failure (reads on the hot path).
 template <class What, class Read>
 auto ReadingLazy(const What& what, Read read) -> decltype(read())
 {
@@ -49,6 +39,12 @@ auto ReadingLazy(const What& what, Read read) -> decltype(read())
     } catch (const pstfile::FormatError& e) {
         throw BackendError((what() + ": " + wxString::FromUTF8(e.what())).utf8_string());
     }
+}
+
+template <class Read>
+auto Reading(const wxString& what, Read read) -> decltype(read())
+{
+    return ReadingLazy([&] { return what; }, read);
 }
 
 class PstStore : public StoreSource {
@@ -134,7 +130,6 @@ private:
     size_t m_row;
     std::shared_ptr<const wxString> m_folder;
     pstfile::Message m_message;
-    bool m_ownTried = false, m_ownReadable = false;
 };
 
 class PstAttachment : public AttachmentSource {

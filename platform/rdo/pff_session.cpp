@@ -10,7 +10,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,13 +39,15 @@ wxString FileProblem(const wxString& path)
     return regular ? wxString() : quoted + ": not a regular file";
 }
 
+// Whether the store's text decoder can be made for the code page.
 bool CodePageAvailable(int codePage)
 {
-    const iconv_t probe = iconv_open("WCHAR_T", ("CP" + std::to_string(codePage)).c_str());
-    if (probe == reinterpret_cast<iconv_t>(-1))
+    try {
+        PffTextDecoder probe(codePage);
+        return true;
+    } catch (const BackendError&) {
         return false;
-    iconv_close(probe);
-    return true;
+    }
 }
 
 // Why the line's store cannot be opened, before the store itself is tried; "" when it can be.

@@ -1,6 +1,7 @@
 #include "platform/pst/ltp.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace pstfile {
 
@@ -138,13 +139,13 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
         throw FormatError(where() + " is too deep");
     // Each node of the tree is reached once; a node reached again would repeat its records
     // as many times as the levels above multiply.
-    std::vector<uint32_t> seen;
+    // Kept in a hash set: a heap can hold hundreds of thousands of empty nodes.
+    std::unordered_set<uint32_t> seen;
     auto walk = [&](uint32_t at, int level, auto&& self) -> void {
         if (at == 0)
             return;
-        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+        if (!seen.insert(at).second)
             throw FormatError(where() + " reaches one of its nodes twice");
-        seen.push_back(at);
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
@@ -243,6 +244,12 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     const size_t blocks = m_rowTree->BlockCount();
     if (blocks == 0)
         return;
+    // The count below trusts the blocks between the first and the last to be there: a tree
+    // naming blocks the file lacks would claim rows that cannot be read.
+    for (size_t i = 0; i < blocks; ++i) {
+        if (!ndb.HasBlock(m_rowTree->BlockId(i)))
+            throw FormatError(where() + ": block " + std::to_string(i) + " of its rows is missing");
+    }
     // Rows never straddle blocks: every block but the last holds as many as fit.
     m_block = m_rowTree->Block(0);
     m_loadedBlock = 0;

@@ -8,6 +8,8 @@ namespace pstfile {
 
 inline constexpr uint32_t kNidMessageStore = 0x21;
 inline constexpr uint32_t kNidRootFolder = 0x122;
+// The folder the format creates for the top of the folders a user sees.
+inline constexpr uint32_t kNidIpmSubtree = 0x8022;
 inline constexpr uint32_t kNidAttachmentTable = 0x671;
 
 // A node's property context, opened on first use; a failure is kept and thrown again.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -519,6 +520,10 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
     const bool ansi = m_format == Format::Ansi;
     const size_t keySize = ansi ? 4 : 8;
     const size_t headerSize = ansi ? 4 : 8;
+    // Every subnode has a block of its own (64 bytes at least), as in data trees; and a leaf block
+    // named twice would repeat its entries as often as the tree names it.
+    const uint64_t maxEntries = m_fileSize / 64;
+    std::unordered_set<uint64_t> leaves;
     auto walk = [&](uint64_t id, int depth, auto&& self) -> void {
         const Bytes b = ReadBlock(id);
         auto where = [&] { return "'" + m_path + "': subnode block " + Hex(id); };
@@ -528,19 +533,73 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
         const size_t entrySize = b[1] == 0 ? 3 * keySize : 2 * keySize;
         if (headerSize + count * entrySize > b.size())
             throw FormatError(where() + " holds more entries than fit");
+        if (b[1] == 0 && entries.size() + count > maxEntries)
+            throw FormatError(where() + " names more subnodes than the file holds");
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = b.data() + headerSize + i * entrySize;
             if (b[1] == 0) {
                 entries.push_back({static_cast<uint32_t>(Key(e, keySize)), Key(e + keySize, keySize),
                                    Key(e + 2 * keySize, keySize)});
             } else {
-                self(Key(e + keySize, keySize), depth + 1, self);
+                const uint64_t child = Key(e + keySize, keySize);
+                if (!leaves.insert(child & ~uint64_t{1}).second)
+                    throw FormatError(where() + " names one block twice");
+                self(child, depth + 1, self);
             }
         }
     };
     walk(bid, 0, walk);
     std::sort(entries.begin(), entries.end(), [](const SubnodeEntry& a, const SubnodeEntry& b) { return a.nid < b.nid; });
     return entries;
+}
+
+bool NodeDatabase::HasBlock(uint64_t bid) { return FindBlock(bid).has_value(); }
+
+size_t NodeDatabase::ForEachNode(const std::function<void(const NodeEntry&)>& visit)
+{
+    const Layout& l = LayoutOf(m_format);
+    // Each page once (a page named by two branches would be walked as often as they multiply),
+    // levels falling strictly: the walk reads each page of the file at most once.
+    std::unordered_set<uint64_t> seen;
+    size_t damaged = 0;
+    auto walk = [&](uint64_t offset, uint64_t bid, int expectLevel, int depth, auto&& self) -> void {
+        if (depth >= kMaxTreeDepth || !seen.insert(offset).second) {
+            ++damaged;
+            return;
+        }
+        const uint8_t* page = nullptr;
+        try {
+            page = ReadPage(offset, bid, kPageTypeNbt);
+        } catch (const FormatError&) {
+            ++damaged;
+            return;
+        }
+        const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
+        const size_t entrySize = page[l.sizeAt];
+        const int level = page[l.levelAt];
+        if ((expectLevel >= 0 && level != expectLevel) || entrySize != (level > 0 ? l.branchEntry : l.nbtEntry) ||
+            count * entrySize > l.entryArea) {
+            ++damaged;
+            return;
+        }
+        // The page may leave the cache while its children are read.
+        const Bytes copy(page, page + count * entrySize);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* e = copy.data() + i * entrySize;
+            if (level > 0) {
+                self(Key(e + 2 * l.keySize, l.keySize), Key(e + l.keySize, l.keySize), level - 1, depth + 1, self);
+                continue;
+            }
+            NodeEntry n;
+            n.nid = static_cast<uint32_t>(Key(e, l.keySize));
+            n.dataBid = Key(e + l.keySize, l.keySize);
+            n.subBid = Key(e + 2 * l.keySize, l.keySize);
+            n.parent = Le32(e + 3 * l.keySize);
+            visit(n);
+        }
+    };
+    walk(m_nbtOffset, m_nbtBid, -1, 0, walk);
+    return damaged;
 }
 
 } // namespace pstfile

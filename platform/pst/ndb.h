@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -77,6 +78,7 @@ class DataTree {
 public:
     DataTree(NodeDatabase& ndb, uint64_t bid);
     size_t BlockCount() const { return m_leaves.size(); }
+    uint64_t BlockId(size_t index) const { return m_leaves.at(index); }
     // Block index of the tree, decoded and inflated.
     Bytes Block(size_t index) const;
     // All blocks one after another; throws FormatError when they would exceed limit bytes.
@@ -109,6 +111,11 @@ public:
     Bytes ReadBlock(uint64_t bid);
     // The entries of a subnode tree, in NID order; empty for bid 0.
     std::vector<SubnodeEntry> ReadSubnodes(uint64_t bid);
+    // Whether the block B-tree has the block (throws FormatError on a damaged tree).
+    bool HasBlock(uint64_t bid);
+    // Calls visit for every leaf entry of the node B-tree that can be read, in key order;
+    // damaged pages are passed over with what lies below them. Returns how many were.
+    size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
 private:
     struct Page;

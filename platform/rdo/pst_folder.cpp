@@ -64,68 +64,94 @@ wxString PstFolder::ContainerClass() { return Text(kContainerClass, m_row.contai
 
 wxString PstFolder::EntryId() { return PstStore::MakeEntryId(m_file->recordKey, m_nid); }
 
-pstfile::TableContext* PstFolder::Table(uint32_t type, std::shared_ptr<pstfile::TableContext>& table, bool& read)
+PstFolder::Listing& PstFolder::List(uint32_t tableType)
 {
-    if (!read) {
-        const char* kind = type == pstfile::kNidTypeHierarchyTable ? "subfolders" : "items";
-        table = Reading(wxString::Format("cannot read the %s of ", kind) + *m_what, [&] {
-            return std::shared_ptr<pstfile::TableContext>(pstfile::OpenTable(m_file->ndb, pstfile::NidWithType(m_nid, type)));
-        });
-        read = true;
+    const bool subfolders = tableType == pstfile::kNidTypeHierarchyTable;
+    Listing& listing = subfolders ? m_hierarchy : m_contents;
+    if (listing.read)
+        return listing;
+    const wxString what = wxString::Format("cannot read the %s of ", subfolders ? "subfolders" : "items") + *m_what;
+    bool damaged = false;
+    std::string why;
+    try {
+        listing.table = pstfile::OpenTable(m_file->ndb, pstfile::NidWithType(m_nid, tableType));
+        // Every normal folder has its tables: one the node index lacks is lost too.
+        damaged = !listing.table && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder;
+        why = "its table is missing";
+    } catch (const pstfile::FormatError& e) {
+        damaged = true;
+        why = e.what();
     }
-    return table.get();
+    if (damaged) {
+        // The node index names each object's parent: what the table listed is found there.
+        const std::vector<uint32_t>* nodes = nullptr;
+        try {
+            nodes = &m_file->NodesUnder(m_nid);
+        } catch (const BackendError& e) {
+            throw BackendError((what + ": " + wxString::FromUTF8(why) + "; " + wxString::FromUTF8(e.what())).utf8_string());
+        }
+        for (uint32_t nid : *nodes) {
+            const bool folder = pstfile::NidType(nid) != pstfile::kNidTypeNormalMessage;
+            if (folder == subfolders)
+                listing.recovered.push_back(nid);
+        }
+    }
+    listing.read = true;
+    return listing;
 }
 
-int PstFolder::SubFolderCount()
-{
-    pstfile::TableContext* table = Table(pstfile::kNidTypeHierarchyTable, m_hierarchy, m_hierarchyRead);
-    return table ? CountOf(table->RowCount()) : 0;
-}
+int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
 
 std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
 {
     const wxString what = wxString::Format("cannot read subfolder %d of ", index) + *m_what;
-    pstfile::TableContext* table = Table(pstfile::kNidTypeHierarchyTable, m_hierarchy, m_hierarchyRead);
-    if (!table || index < 0 || static_cast<size_t>(index) >= table->RowCount())
+    Listing& listing = List(pstfile::kNidTypeHierarchyTable);
+    if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError((what + ": there is no such subfolder").utf8_string());
     if (m_path.size() >= kMaxFolderDepth)
         throw BackendError((what + ": the folder tree is deeper than a store holds").utf8_string());
+    const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
-        const uint32_t nid = table->RowId(static_cast<size_t>(index));
+        pstfile::TableContext* table = listing.table.get();
+        const uint32_t nid = table ? table->RowId(row) : listing.recovered[row];
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
             throw BackendError((what + ": the folder tree loops back to one of its ancestors").utf8_string());
         const uint32_t type = pstfile::NidType(nid);
         if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
             throw BackendError((what + ": its row names no folder").utf8_string());
-        const auto [known, added] = m_file->parents.emplace(nid, m_nid);
-        if (!added && known->second != m_nid)
+        const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
+        if (!added && known->second.parent != m_nid)
             throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
-        RowValues row;
-        row.name = RowText(*m_file, *table, static_cast<size_t>(index), kDisplayName);
-        row.containerClass = RowText(*m_file, *table, static_cast<size_t>(index), kContainerClass);
-        return std::make_shared<PstFolder>(m_file, nid, m_path, std::move(row));
+        // Each row once: a folder listed twice would be shown, and counted, twice.
+        if (!added && known->second.row != row)
+            throw BackendError(
+                (what + wxString::Format(": the folder is listed before, as subfolder %zu", known->second.row)).utf8_string());
+        RowValues values;
+        if (table) {
+            values.name = RowText(*m_file, *table, row, kDisplayName);
+            values.containerClass = RowText(*m_file, *table, row, kContainerClass);
+        }
+        return std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
     });
 }
 
-int PstFolder::ItemCount()
-{
-    pstfile::TableContext* table = Table(pstfile::kNidTypeContentsTable, m_contents, m_contentsRead);
-    return table ? CountOf(table->RowCount()) : 0;
-}
+int PstFolder::ItemCount() { return CountOf(List(pstfile::kNidTypeContentsTable).Count()); }
 
 std::shared_ptr<MessageSource> PstFolder::Item(int index)
 {
     auto what = [&] { return wxString::Format("cannot read item %d of ", index) + *m_what; };
-    pstfile::TableContext* table = Table(pstfile::kNidTypeContentsTable, m_contents, m_contentsRead);
-    if (!table || index < 0 || static_cast<size_t>(index) >= table->RowCount())
+    Listing& listing = List(pstfile::kNidTypeContentsTable);
+    if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError((what() + ": there is no such item").utf8_string());
-    uint32_t nid = 0;
-    try {
-        nid = table->RowId(static_cast<size_t>(index));
-    } catch (const pstfile::FormatError& e) {
-        throw BackendError((what() + ": " + wxString::FromUTF8(e.what())).utf8_string());
+    const size_t row = static_cast<size_t>(index);
+    if (!listing.table) {
+        // Without a row to answer for it, a message counts only when its own properties can be read.
+        auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.recovered[row], m_what);
+        message->CheckReadable();
+        return message;
     }
-    return std::make_shared<PstMessage>(m_file, m_contents, static_cast<size_t>(index), nid, m_what);
+    const uint32_t nid = ReadingLazy(what, [&] { return listing.table->RowId(row); });
+    return std::make_shared<PstMessage>(m_file, listing.table, row, nid, m_what);
 }
 
 std::shared_ptr<FolderSource> PstFolder::AddFolder(const wxString& name, const wxString&)

@@ -17,6 +17,11 @@ PstMessage::PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::T
 {
 }
 
+void PstMessage::CheckReadable()
+{
+    ReadingLazy([&] { return "cannot read " + What(); }, [&] { m_message.Properties(); });
+}
+
 wxString PstMessage::What() const { return wxString::Format("item %zu of ", m_row) + *m_folder; }
 
 // Counted from its row alone when its own properties cannot be read.
@@ -34,6 +39,8 @@ std::optional<PropValue> PstMessage::Property(uint32_t tag)
             return std::nullopt;
         return m_file->Convert(tag, *raw);
     }
+    if (!m_contents)
+        CheckReadable(); // throws: there is no row to answer
     const std::optional<size_t> column = m_contents->Column(id);
     if (!column)
         return std::nullopt;

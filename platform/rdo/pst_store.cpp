@@ -36,6 +36,32 @@ PstFile::PstFile(const wxString& p, int codePage)
 {
 }
 
+const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
+{
+    if (!m_children) {
+        auto children = std::make_unique<std::unordered_map<uint32_t, std::vector<uint32_t>>>();
+        Reading("cannot read the node index of '" + path + "'", [&] {
+            ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
+                const uint32_t type = pstfile::NidType(node.nid);
+                // The root folder names itself as its parent.
+                if (node.parent != node.nid &&
+                    (type == pstfile::kNidTypeNormalFolder || type == pstfile::kNidTypeSearchFolder ||
+                     type == pstfile::kNidTypeNormalMessage))
+                    (*children)[node.parent].push_back(node.nid);
+            });
+        });
+        // Pages of a damaged tree may be out of order.
+        for (auto& [folder, nids] : *children) {
+            std::sort(nids.begin(), nids.end());
+            nids.erase(std::unique(nids.begin(), nids.end()), nids.end());
+        }
+        m_children = std::move(children);
+    }
+    static const std::vector<uint32_t> none;
+    const auto it = m_children->find(parent);
+    return it == m_children->end() ? none : it->second;
+}
+
 PropValue PstFile::Convert(uint32_t tag, const pstfile::RawValue& raw)
 {
     auto fail = [&](const wxString& why) {
@@ -113,6 +139,7 @@ PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileNam
         if (auto subtree = pc.Get(kIpmSubtreeEntryId); subtree && subtree->type == pstfile::kTypeBinary &&
                                                         subtree->data.size() == kFlagsSize + m_file->recordKey.size() + kIdSize)
             m_subtree = IdentifierAtEnd(subtree->data);
+        m_storeRead = true;
     } catch (const pstfile::FormatError&) {
     } catch (const BackendError&) {
     }
@@ -142,22 +169,55 @@ std::shared_ptr<FolderSource> PstStore::RootFolder()
         if (std::shared_ptr<FolderSource> folder = FolderByNid(*m_subtree))
             return folder;
     }
-    return SubtreeBelowRoot();
+    // A PST whose message store cannot be read: the folder the format makes for the top. A store
+    // that names no subtree although it can be read is an OST, which keeps the top elsewhere.
+    if (!m_storeRead) {
+        if (std::shared_ptr<FolderSource> folder = FolderMadeForSubtree())
+            return folder;
+    }
+    if (std::shared_ptr<FolderSource> folder = SubtreeBelowRoot())
+        return folder;
+    if (m_storeRead) {
+        if (std::shared_ptr<FolderSource> folder = FolderMadeForSubtree())
+            return folder;
+    }
+    // A store whose root can be read is never left out for want of a top folder.
+    return FolderByNid(pstfile::kNidRootFolder);
 }
 
-// OST files (and PST files whose message store is damaged) name no subtree: it is the folder
-// "IPM_SUBTREE" below the root, or below the root's "Root - Mailbox" in a cached mailbox.
+std::shared_ptr<FolderSource> PstStore::FolderMadeForSubtree()
+{
+    std::optional<pstfile::NodeEntry> node;
+    try {
+        node = m_file->ndb.FindNode(pstfile::kNidIpmSubtree);
+    } catch (const pstfile::FormatError&) {
+        return nullptr; // the other ways may still find it
+    }
+    if (!node || node->parent != pstfile::kNidRootFolder)
+        return nullptr;
+    return FolderByNid(pstfile::kNidIpmSubtree);
+}
+
+// OST files name no subtree: it is the folder "IPM_SUBTREE" below the root, or below the root's
+// "Root - Mailbox" in a cached mailbox. Folders that cannot be read are passed over here; the
+// tree fill names them.
 std::shared_ptr<FolderSource> PstStore::SubtreeBelowRoot()
 {
     std::shared_ptr<FolderSource> root = FolderByNid(pstfile::kNidRootFolder);
     if (!root)
         return nullptr;
     auto child = [](FolderSource& parent, const wxString& name) -> std::shared_ptr<FolderSource> {
-        const int count = parent.SubFolderCount();
-        for (int i = 0; i < count; ++i) {
-            std::shared_ptr<FolderSource> folder = parent.SubFolder(i);
-            if (folder->Name() == name)
-                return folder;
+        try {
+            const int count = parent.SubFolderCount();
+            for (int i = 0; i < count; ++i) {
+                try {
+                    std::shared_ptr<FolderSource> folder = parent.SubFolder(i);
+                    if (folder->Name() == name)
+                        return folder;
+                } catch (const BackendError&) {
+                }
+            }
+        } catch (const BackendError&) {
         }
         return nullptr;
     };

@@ -21,12 +21,23 @@ struct PstFile {
     PffTextDecoder text;
     pstfile::NodeDatabase ndb;
     std::vector<uint8_t> recordKey;
-    // The parent each folder was first found under: a folder a damaged hierarchy lists twice
-    // would make the tree grow without bound.
-    std::unordered_map<uint32_t, uint32_t> parents;
+    // Where each folder was first listed (its parent and the row there): a folder a damaged
+    // hierarchy lists twice, under one parent or two, would make the tree grow without bound.
+    struct Listed {
+        uint32_t parent;
+        size_t row;
+    };
+    std::unordered_map<uint32_t, Listed> listed;
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
+
+    // The folders and messages whose node names parent as theirs, in NID order: what a folder
+    // holds when its own tables cannot be read. The node index is read once, when first asked.
+    const std::vector<uint32_t>& NodesUnder(uint32_t parent);
+
+private:
+    std::unique_ptr<std::unordered_map<uint32_t, std::vector<uint32_t>>> m_children;
 };
 
 // Runs read, turning the reader's FormatError into BackendError with what() in front; what is
@@ -67,10 +78,12 @@ public:
 
 private:
     std::shared_ptr<FolderSource> FolderByNid(uint32_t nid);
+    std::shared_ptr<FolderSource> FolderMadeForSubtree();
     std::shared_ptr<FolderSource> SubtreeBelowRoot();
 
     std::shared_ptr<PstFile> m_file;
     wxString m_displayName;
+    bool m_storeRead = false;          // the message store's properties could be read
     std::optional<uint32_t> m_subtree; // named by the message store
 };
 
@@ -95,8 +108,16 @@ public:
     std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) override;
 
 private:
+    // The subfolders or the items: rows of the folder's table, or, when that cannot be read,
+    // the nodes the node index puts below the folder.
+    struct Listing {
+        bool read = false;
+        std::shared_ptr<pstfile::TableContext> table;
+        std::vector<uint32_t> recovered;
+        size_t Count() const { return table ? table->RowCount() : recovered.size(); }
+    };
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);
-    pstfile::TableContext* Table(uint32_t type, std::shared_ptr<pstfile::TableContext>& table, bool& read);
+    Listing& List(uint32_t tableType);
 
     std::shared_ptr<PstFile> m_file;
     uint32_t m_nid;
@@ -104,21 +125,23 @@ private:
     RowValues m_row;
     std::shared_ptr<const wxString> m_what;
     pstfile::LazyProperties m_properties;
-    std::shared_ptr<pstfile::TableContext> m_hierarchy, m_contents;
-    bool m_hierarchyRead = false, m_contentsRead = false;
+    Listing m_hierarchy, m_contents;
 };
 
-// A message: what its contents-table row holds comes from the row; the rest from its own
-// properties, read when first needed. When those cannot be read, the row alone answers.
+// A message: its own properties answer, read when first needed. When those cannot be read, its
+// contents-table row answers what it holds; a message found through the node index has no row.
 class PstMessage : public MessageSource {
 public:
     // folder names the folder in errors; the item's own description is made only for an error.
+    // contents is null for a message found through the node index.
     PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
                uint32_t nid, std::shared_ptr<const wxString> folder);
 
     std::optional<PropValue> Property(uint32_t tag) override;
     int AttachmentCount() override;
     std::shared_ptr<AttachmentSource> Attachment(int index) override;
+    // Throws BackendError with the reason when the message's own properties cannot be read.
+    void CheckReadable();
 
 private:
     // The message's own properties; null when they cannot be read (m_failure says why).

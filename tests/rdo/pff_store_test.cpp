@@ -1,5 +1,6 @@
 // The file backend over written stores: finding the root when the message store does not name
-// the IPM subtree (as in OST files), and sessions of their own on several threads.
+// the IPM subtree (as in OST files), sessions of their own on several threads, and damaged
+// stores read as far as their node index reaches.
 #include "platform/rdo/pff_session.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
@@ -64,8 +65,8 @@ TEST(PffStore, RootIsTheSubtreeNamedByTheMessageStoreElseTheOneBelowTheRoot)
     } cases[] = {
         {"Top of Personal Folders", false, true},
         {"IPM_SUBTREE", false, true},
-        {"IPM_SUBTREE", true, true},              // as in an OST file
-        {"Top of Personal Folders", true, false}, // found neither way: no folder tree
+        {"IPM_SUBTREE", true, true},             // as in an OST file
+        {"Top of Personal Folders", true, true}, // the folder the format makes for the top
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.subtreeName) + (c.unnamed ? ", unnamed" : ""));
@@ -157,4 +158,112 @@ TEST(PffStore, DamagedMessagesAndFoldersAnswerFromTheirRows)
         EXPECT_EQ(hurt->Name(), "Hurt");
         EXPECT_EQ(hurt->ItemCount(), 1);
     }
+}
+
+namespace {
+model::StoreModel Recoverable()
+{
+    model::StoreModel store = model::Store("Mailbox");
+    store.Add(model::Folder("Inbox")
+                  .Add(model::Mail("One"))
+                  .Add(model::Mail("Two").Read(false))
+                  .Add(model::Mail("Three"))
+                  .Sub(model::Folder("Sub").Add(model::Mail("Deep"))))
+        .Add(model::Folder("Sent Items").Add(model::Mail("Sent")));
+    return store;
+}
+
+walk::Tally WalkOf(const std::string& path)
+{
+    rdo::PffSession session = SessionOf(path);
+    return walk::Walker().Session(session);
+}
+} // namespace
+
+// A folder whose hierarchy or contents table cannot be read, or a store whose message store
+// cannot, lists what the node index puts below each folder: the same folders and items.
+TEST(PffStore, DamagedTablesAndMessageStoreAreReadThroughTheNodeIndex)
+{
+    const model::StoreModel store = Recoverable();
+    TempDir dir;
+    const std::string whole = dir.File("whole.pst");
+    pst::WriteStore(store, whole);
+    const walk::Tally expected = WalkOf(whole);
+    ASSERT_EQ(expected.failures, 0);
+    ASSERT_EQ(expected.items, 5);
+
+    const struct {
+        const char* what;
+        std::function<void(pst::WriteOptions&)> damage;
+    } cases[] = {
+        {"contents table", [](pst::WriteOptions& o) { o.damagedContentsTables = {"Inbox"}; }},
+        {"hierarchy table", [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Inbox"}; }},
+        {"top folder's hierarchy table", [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }},
+        {"every table", [](pst::WriteOptions& o) {
+             o.damagedHierarchyTables = o.damagedContentsTables = {"Top of Personal Folders", "Inbox", "Sub", "Sent Items"};
+         }},
+        {"message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }},
+    };
+    for (pst::Damage kind : {pst::Damage::HeapSignature, pst::Damage::BlockCrc}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (kind == pst::Damage::BlockCrc ? ", checksum" : ", signature"));
+            pst::WriteOptions options;
+            options.damage = kind;
+            c.damage(options);
+            const std::string path = dir.File("damaged.pst");
+            pst::WriteStore(store, path, options);
+            const walk::Tally tally = WalkOf(path);
+            EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
+            EXPECT_EQ(tally.storesWithoutTree, 0);
+            EXPECT_EQ(tally.folderNames, expected.folderNames);
+            EXPECT_EQ(tally.subjects, expected.subjects);
+            EXPECT_EQ(tally.unread, expected.unread);
+        }
+    }
+}
+
+// What the node index cannot make up for is named: a message found there whose own properties
+// are damaged too has no row to answer for it, and the store's root is kept when nothing names
+// a top folder.
+TEST(PffStore, WhatTheNodeIndexCannotRecoverIsNamed)
+{
+    const model::StoreModel store = Recoverable();
+    TempDir dir;
+    const std::string path = dir.File("damaged.pst");
+    pst::WriteOptions options;
+    options.damagedContentsTables = {"Inbox"};
+    options.damagedMessages = {"Two"};
+    pst::WriteStore(store, path, options);
+
+    rdo::PffSession session = SessionOf(path);
+    std::shared_ptr<rdo::FolderSource> inbox = session.Store(0)->RootFolder()->SubFolder(0);
+    ASSERT_EQ(inbox->ItemCount(), 3);
+    EXPECT_EQ(inbox->Item(0)->Property(walk::kSubject)->text, "One");
+    EXPECT_EQ(inbox->Item(2)->Property(walk::kSubject)->text, "Three");
+    try {
+        inbox->Item(1);
+        ADD_FAILURE() << "a message that cannot be read was handed out";
+    } catch (const rdo::BackendError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot read item 1 of folder"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("heap"), std::string::npos) << "the reason: " << e.what();
+    }
+}
+
+// A hierarchy table naming one folder in two rows shows it once; the second row is refused as
+// damage. Each copy would otherwise list the folders below it again, doubling at every level.
+TEST(PffStore, AFolderListedTwiceUnderOneParentIsShownOnce)
+{
+    model::StoreModel store = Recoverable();
+    TempDir dir;
+    const std::string path = dir.File("twice.pst");
+    pst::WriteOptions options;
+    options.foldersListedTwice = {"Inbox", "Sub"};
+    pst::WriteStore(store, path, options);
+
+    const walk::Tally tally = WalkOf(path);
+    EXPECT_EQ(tally.folderNames, (std::vector<wxString>{"Inbox", "Sub", "Sent Items"}));
+    EXPECT_EQ(tally.items, 5);
+    ASSERT_EQ(tally.failures, 2);
+    for (const std::string& error : tally.errors)
+        EXPECT_NE(error.find("the folder is listed before, as subfolder 0"), std::string::npos) << error;
 }

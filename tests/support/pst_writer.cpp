@@ -169,8 +169,12 @@ private:
         for (const FolderModel& sub : folder.subfolders) {
             const uint32_t subNid = m_folderNids.at(&sub);
             hierarchy.push_back(RowFor(subNid, WriteFolderTree(sub, subNid, nid), kHierarchyColumns, m_ansi));
+            if (m_options.foldersListedTwice.count(sub.name) != 0)
+                hierarchy.push_back(hierarchy.back());
         }
-        WriteFolder(nid, parent, props, hierarchy, contents, assoc, m_options.damagedFolders.count(folder.name) != 0);
+        WriteFolder(nid, parent, props, hierarchy, contents, assoc, m_options.damagedFolders.count(folder.name) != 0,
+                    m_options.damagedHierarchyTables.count(folder.name) != 0,
+                    m_options.damagedContentsTables.count(folder.name) != 0);
         return props;
     }
 
@@ -222,15 +226,16 @@ private:
     // A folder is four nodes: its properties and its hierarchy, contents and hidden contents tables.
     void WriteFolder(uint32_t nid, uint32_t parent, const model::PropertyBag& props,
                      const std::vector<TableRow>& hierarchy, const std::vector<TableRow>& contents,
-                     const std::vector<TableRow>& assoc, bool damaged = false)
+                     const std::vector<TableRow>& assoc, bool damaged = false, bool damagedHierarchy = false,
+                     bool damagedContents = false)
     {
         SubnodeList subnodes(m_ndb, m_nextSub);
         std::vector<Bytes> pages = BuildPropertyContext(CellsOf(props, m_ansi), subnodes, m_ltp);
         const bool badCrc = damaged && Spoil(pages);
         m_ndb.AddNode(nid, m_ndb.WriteBlocks(pages, badCrc), subnodes.Write(), parent);
         const uint32_t index = NidIndex(nid);
-        WriteTable(MakeNid(kNidHierarchyTable, index), kHierarchyColumns, hierarchy);
-        WriteTable(MakeNid(kNidContentsTable, index), kContentsColumns, contents);
+        WriteTable(MakeNid(kNidHierarchyTable, index), kHierarchyColumns, hierarchy, damagedHierarchy);
+        WriteTable(MakeNid(kNidContentsTable, index), kContentsColumns, contents, damagedContents);
         WriteTable(MakeNid(kNidAssocContentsTable, index), kAssocColumns, assoc);
     }
 
@@ -242,16 +247,19 @@ private:
         return out;
     }
 
-    void WriteTable(uint32_t nid, const std::vector<PropTag>& columns, const std::vector<TableRow>& rows)
+    void WriteTable(uint32_t nid, const std::vector<PropTag>& columns, const std::vector<TableRow>& rows,
+                    bool damaged = false)
     {
-        WriteNode(nid, 0, [&](SubnodeList& s) { return BuildTableContext(Stored(columns), rows, s, m_ltp); });
+        WriteNode(
+            nid, 0, [&](SubnodeList& s) { return BuildTableContext(Stored(columns), rows, s, m_ltp); }, damaged);
     }
 
-    template <typename Build> void WriteNode(uint32_t nid, uint32_t parent, Build build)
+    template <typename Build> void WriteNode(uint32_t nid, uint32_t parent, Build build, bool damaged = false)
     {
         SubnodeList subnodes(m_ndb, m_nextSub);
-        const std::vector<Bytes> pages = build(subnodes);
-        const uint64_t data = m_ndb.WriteBlocks(pages);
+        std::vector<Bytes> pages = build(subnodes);
+        const bool badCrc = damaged && Spoil(pages);
+        const uint64_t data = m_ndb.WriteBlocks(pages, badCrc);
         m_ndb.AddNode(nid, data, subnodes.Write(), parent);
     }
 
@@ -353,8 +361,9 @@ private:
             validFolders |= 0x08;
         }
         store.SetInt32(0x35DF0003, validFolders);
-        WriteNode(kNidMessageStore, 0,
-                  [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store, m_ansi), s, m_ltp); });
+        WriteNode(
+            kNidMessageStore, 0, [&](SubnodeList& s) { return BuildPropertyContext(CellsOf(store, m_ansi), s, m_ltp); },
+            m_options.damagedMessageStore);
 
         // The named property map. Readers insist on at least one entry, and some on a string
         // stream that is not empty; it holds two common properties that the model never uses:

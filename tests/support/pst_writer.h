@@ -38,8 +38,8 @@ inline constexpr uint32_t kNidFirstModelFolder = 0x8062;
 enum class Layout { Pst, Ost };
 
 // Damage for tests of readers: the node named stays in the tables that list it (its folder's
-// contents table, its parent's hierarchy table, with every column intact); only its own property
-// context is spoilt.
+// contents table, its parent's hierarchy table, with every column intact) and in the node index;
+// only its own data (a property context or a table) is spoilt.
 enum class Damage {
     // The first heap page of the property context has a wrong heap signature (0x00 for 0xEC);
     // its block's trailer and CRC are right (they match the spoilt bytes).
@@ -61,6 +61,14 @@ struct WriteOptions {
     std::set<std::string> damagedMessages;
     // Folders of the model (the root included) by name whose property context is damaged.
     std::set<std::string> damagedFolders;
+    // Folders of the model (the root included) by name whose hierarchy or contents table is
+    // damaged (its first block, as above); the nodes it lists are whole.
+    std::set<std::string> damagedHierarchyTables;
+    std::set<std::string> damagedContentsTables;
+    // The message store's property context is damaged: no display name, record key or subtree.
+    bool damagedMessageStore = false;
+    // Folders of the model by name whose row their parent's hierarchy table holds twice.
+    std::set<std::string> foldersListedTwice;
 };
 
 // Writes the store to `path`. The file is written beside it under a temporary name and renamed

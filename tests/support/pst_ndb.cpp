@@ -379,6 +379,8 @@ uint64_t NdbWriter::WriteSubnodes(std::vector<SubnodeRef> entries)
 
 void NdbWriter::AddNode(uint32_t nid, uint64_t dataBid, uint64_t subBid, uint32_t parentNid)
 {
+    if (m_options.nodeHook)
+        m_options.nodeHook(*this, nid, dataBid, subBid);
     m_nodes.push_back({nid, dataBid, subBid, parentNid});
 }
 

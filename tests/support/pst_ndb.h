@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct NdbOptions {
     // so a reader inflates and then decodes.
     bool compress = false;
     bool ost = false; // the header calls the file an OST ("SO") rather than a PST ("SM")
+    // Called for every top-level node as it is added, for tests of readers: it may write blocks
+    // of its own making and put them in place of the node's data or subnodes.
+    std::function<void(class NdbWriter&, uint32_t nid, uint64_t& dataBid, uint64_t& subBid)> nodeHook;
 };
 
 // Node identifiers: the low five bits are the type.
@@ -97,6 +101,8 @@ public:
     uint64_t WriteBlocks(const std::vector<Bytes>& blocks, bool badCrcFirst = false);
     // One more node uses the block (and the blocks below it) as its data.
     void AddReference(uint64_t bid);
+    // A block of the internal kind (data tree, subnode tree) holding exactly these bytes.
+    uint64_t WriteInternalBlock(const Bytes& data) { return WriteRawBlock(data.data(), data.size(), true); }
     // A subnode tree over the entries (in any order); 0 when there are none.
     uint64_t WriteSubnodes(std::vector<SubnodeRef> entries);
 

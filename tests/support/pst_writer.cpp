@@ -108,6 +108,7 @@ NdbOptions NdbOptionsOf(const WriteOptions& o)
     n.encoding = o.encoding;
     n.compress = o.compress;
     n.ost = o.layout == Layout::Ost;
+    n.nodeHook = o.nodeHook;
     return n;
 }
 

@@ -69,6 +69,8 @@ struct WriteOptions {
     bool damagedMessageStore = false;
     // Folders of the model by name whose row their parent's hierarchy table holds twice.
     std::set<std::string> foldersListedTwice;
+    // See NdbOptions::nodeHook.
+    decltype(NdbOptions::nodeHook) nodeHook;
 };
 
 // Writes the store to `path`. The file is written beside it under a temporary name and renamed

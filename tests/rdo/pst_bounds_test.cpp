@@ -1,0 +1,105 @@
+// Crafted stores whose structures would cost a reader without bounds far more than the file's
+// size: each is refused as damage, or read at a cost that follows its size, and a report of the
+// store still counts what can be read.
+#include "platform/pst/messaging.h"
+#include "platform/rdo/pff_session.h"
+#include "tests/rdo/store_walk.h"
+#include "tests/report/report_test_files.h"
+#include "tests/support/hostile_stores.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+pstfile::NodeEntry NodeOf(pstfile::NodeDatabase& ndb, uint32_t nid)
+{
+    const std::optional<pstfile::NodeEntry> node = ndb.FindNode(nid);
+    if (!node)
+        throw std::runtime_error("the crafted node is missing");
+    return *node;
+}
+
+walk::Tally WalkOf(const std::string& path)
+{
+    rdo::ProfileEntry entry;
+    entry.path = wxString::FromUTF8(path);
+    rdo::PffSession session({entry});
+    return walk::Walker().Session(session);
+}
+
+template <class Read>
+void ExpectRefused(Read read, const std::string& why)
+{
+    try {
+        read();
+        ADD_FAILURE() << "read without a word; expected: " << why;
+    } catch (const pstfile::FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+}
+
+const std::vector<wxString> kInbox{"One", "Two", "Three"};
+
+} // namespace
+
+// A subnode tree naming one leaf block hundreds of times, or leaves holding more subnodes than
+// the file has blocks for: the message's subnodes are refused; a report, which needs none of
+// them for a message without attachments, still counts it.
+TEST(PstBounds, SubnodeTreesNamingTooMuchAreRefused)
+{
+    const struct {
+        const char* name;
+        uint32_t (*write)(const std::string&, int);
+        int size;
+        const char* why;
+    } cases[] = {
+        {"one leaf named 510 times", pst::hostile::SubnodeLeafNamedOften, 510, "names one block twice"},
+        {"64 leaves of 340 entries", pst::hostile::SubnodeLeavesFullOfEntries, 64, "names more subnodes than the file holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        const uint32_t nid = c.write(path, c.size);
+        pstfile::NodeDatabase ndb(path);
+        const pstfile::NodeEntry node = NodeOf(ndb, nid);
+        ExpectRefused([&] { ndb.ReadSubnodes(node.subBid); }, c.why);
+
+        const walk::Tally tally = WalkOf(path);
+        EXPECT_EQ(tally.items, 3);
+        EXPECT_EQ(tally.subjects, kInbox);
+    }
+}
+
+// A row matrix whose tree names 500 blocks the file lacks between two that exist would claim
+// half a million rows: the table is refused, and the folder's items come from the node index.
+TEST(PstBounds, RowsInBlocksTheFileLacksAreNotCounted)
+{
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    const uint32_t nid = pst::hostile::RowsInMissingBlocks(path, 500);
+    pstfile::NodeDatabase ndb(path);
+    const pstfile::NodeEntry node = NodeOf(ndb, nid);
+    ExpectRefused([&] { pstfile::TableContext(ndb, node.dataBid, node.subBid); }, "block 1 of its rows is missing");
+
+    const walk::Tally tally = WalkOf(path);
+    EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
+    EXPECT_EQ(tally.subjects, kInbox);
+}
+
+// A property context spread over tens of thousands of heap B-tree nodes is read whole: every
+// node once, each record kept.
+TEST(PstBounds, AHeapTreeOfManyNodesIsReadWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    constexpr int kNodes = 20000;
+    const uint32_t nid = pst::hostile::HeapTreeOfManyNodes(path, kNodes);
+    pstfile::NodeDatabase ndb(path);
+    const pstfile::NodeEntry node = NodeOf(ndb, nid);
+    pstfile::PropertyContext pc(ndb, node.dataBid, node.subBid);
+    EXPECT_EQ(pc.Tags().size(), static_cast<size_t>(kNodes));
+    const std::optional<pstfile::RawValue> last = pc.Get(static_cast<uint16_t>(0x6000 + (kNodes - 1) % 0x1000));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->type, pstfile::kTypeInt32);
+}

@@ -299,8 +299,9 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
         throw FormatError(where() + " belongs to another page");
-    if (kVerifyChecksums && m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt))
-        throw FormatError(where() + " fails its checksum");
+    // The checksum is not asked of a page: one whose type, trailer and layout hold is read even
+    // when a changed byte fails it (often in the unused room after the entries), as libpff reads
+    // it. What its entries name is checked where it is used: blocks against their trailers.
     m_cacheTags[slot] = offset;
     return page;
 }

@@ -95,9 +95,19 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
             if (folder == subfolders)
                 listing.recovered.push_back(nid);
         }
+        if (const size_t lost = m_file->IndexPagesLost())
+            listing.lost = why + "; the node index, which stands in for it, is damaged too (" + std::to_string(lost) +
+                           (lost == 1 ? " page" : " pages") + " lost): what they held cannot be found";
     }
     listing.read = true;
     return listing;
+}
+
+uint32_t PstFolder::Listing::Recovered(size_t index, const wxString& what) const
+{
+    if (index < recovered.size())
+        return recovered[index];
+    throw BackendError((what + ": " + wxString::FromUTF8(lost)).utf8_string());
 }
 
 int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
@@ -113,7 +123,7 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
         pstfile::TableContext* table = listing.table.get();
-        const uint32_t nid = table ? table->RowId(row) : listing.recovered[row];
+        const uint32_t nid = table ? table->RowId(row) : listing.Recovered(row, what);
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
             throw BackendError((what + ": the folder tree loops back to one of its ancestors").utf8_string());
         const uint32_t type = pstfile::NidType(nid);
@@ -146,7 +156,7 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     const size_t row = static_cast<size_t>(index);
     if (!listing.table) {
         // Without a row to answer for it, a message counts only when its own properties can be read.
-        auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.recovered[row], m_what);
+        auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.Recovered(row, what()), m_what);
         message->CheckReadable();
         return message;
     }

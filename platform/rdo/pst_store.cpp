@@ -41,7 +41,7 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
     if (!m_children) {
         auto children = std::make_unique<std::unordered_map<uint32_t, std::vector<uint32_t>>>();
         Reading("cannot read the node index of '" + path + "'", [&] {
-            ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
+            m_indexPagesLost = ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
                 const uint32_t type = pstfile::NidType(node.nid);
                 // The root folder names itself as its parent.
                 if (node.parent != node.nid &&

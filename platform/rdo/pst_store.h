@@ -35,9 +35,12 @@ struct PstFile {
     // The folders and messages whose node names parent as theirs, in NID order: what a folder
     // holds when its own tables cannot be read. The node index is read once, when first asked.
     const std::vector<uint32_t>& NodesUnder(uint32_t parent);
+    // Pages of the node index that NodesUnder had to pass over (damaged).
+    size_t IndexPagesLost() const { return m_indexPagesLost; }
 
 private:
     std::unique_ptr<std::unordered_map<uint32_t, std::vector<uint32_t>>> m_children;
+    size_t m_indexPagesLost = 0;
 };
 
 // Runs read, turning the reader's FormatError into BackendError with what() in front; what is
@@ -114,7 +117,12 @@ private:
         bool read = false;
         std::shared_ptr<pstfile::TableContext> table;
         std::vector<uint32_t> recovered;
-        size_t Count() const { return table ? table->RowCount() : recovered.size(); }
+        // Set when the node index is damaged as well: one more entry, which cannot be read, says
+        // that what the lost part held is missing.
+        std::string lost;
+        size_t Count() const { return table ? table->RowCount() : recovered.size() + (lost.empty() ? 0 : 1); }
+        // The NID at index of a listing from the node index; throws BackendError for the lost entry.
+        uint32_t Recovered(size_t index, const wxString& what) const;
     };
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);
     Listing& List(uint32_t tableType);

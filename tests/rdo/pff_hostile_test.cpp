@@ -1,9 +1,9 @@
 // Damaged copies of stores: truncated, zeroed in places and randomly overwritten. Every one
-// must end in failed calls or clean reads, never in a crash, a hang or a sanitizer report.
+// must end in failed calls or clean reads, never in a crash, a hang or a sanitizer report; and
+// a report of it holds at least the items libpff reads, or names what it left out.
 // Written stores (Unicode) always; a real ANSI store as well when the samples are there.
-#include "platform/rdo/pff_session.h"
+#include "tests/rdo/damaged_copies.h"
 #include "tests/rdo/pff_samples.h"
-#include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/store_fixtures.h"
@@ -19,51 +19,21 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libpff_column_definition_initialize\n"; }
 
 namespace {
-enum class Damage { Truncated, Zeroed, Overwritten };
+using damaged::Damage;
 
 struct Outcome {
     int copies = 0;
     int refused = 0;     // the store could not be opened
-    int withoutTree = 0; // opened, with no folder tree (libpff found no message store or root)
+    int withoutTree = 0; // opened, with no folder tree
     int failedReads = 0; // opened, and at least one read failed
     int clean = 0;
+    // Side by side with the libpff reference: copies of which ours reports fewer items, those
+    // among them where nothing is named, and the items short in all.
+    int shortCopies = 0;
+    int silentlyShort = 0;
+    int itemsShort = 0;
     int Noticed() const { return refused + withoutTree + failedReads; }
 };
-
-std::string Damaged(const std::string& original, Damage damage, std::mt19937& random)
-{
-    auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-    std::string bytes = original;
-    switch (damage) {
-    case Damage::Truncated:
-        bytes.resize(below(bytes.size()));
-        break;
-    case Damage::Zeroed: {
-        const size_t lengths[] = {64, 512, 4096, 65536};
-        const size_t length = lengths[below(4)];
-        const size_t at = below(bytes.size() / 512) * 512;
-        std::fill(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + length), '\0');
-        break;
-    }
-    case Damage::Overwritten: {
-        // Single bytes, and whole 32-bit fields with values a count, size or offset can take.
-        const uint32_t fields[] = {0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00100000, 0x10};
-        const int writes = 1 << below(8);
-        for (int i = 0; i < writes; ++i) {
-            const size_t at = below(bytes.size() - 4);
-            if (below(2) == 0) {
-                bytes[at] = static_cast<char>(below(256));
-            } else {
-                uint32_t value = below(3) == 0 ? static_cast<uint32_t>(random()) : fields[below(6)];
-                for (int b = 0; b < 4; ++b)
-                    bytes[at + b] = static_cast<char>(value >> (8 * b));
-            }
-        }
-        break;
-    }
-    }
-    return bytes;
-}
 
 Outcome WalkDamagedCopies(const std::string& original, int perDamage, unsigned seed)
 {
@@ -73,12 +43,17 @@ Outcome WalkDamagedCopies(const std::string& original, int perDamage, unsigned s
     Outcome outcome;
     for (Damage damage : {Damage::Truncated, Damage::Zeroed, Damage::Overwritten}) {
         for (int i = 0; i < perDamage; ++i) {
-            WriteBytes(path, Damaged(original, damage, random));
-            rdo::ProfileEntry entry;
-            entry.path = wxString::FromUTF8(path);
-            rdo::PffSession session({entry});
-            walk::Tally tally = walk::Walker().Session(session);
+            WriteBytes(path, damaged::Damaged(original, damage, random));
+            const walk::Tally tally = damaged::Ours(path);
             ++outcome.copies;
+            const damaged::Side side = damaged::SideBySide(tally, path);
+            outcome.shortCopies += side.Short() > 0 ? 1 : 0;
+            outcome.itemsShort += side.Short();
+            if (side.SilentlyShort()) {
+                ++outcome.silentlyShort;
+                ADD_FAILURE() << "copy " << outcome.copies << ": " << side.ours << " items where libpff reads "
+                              << side.reference << ", and nothing named";
+            }
             if (tally.stores == 0)
                 ++outcome.refused;
             else if (tally.storesWithoutTree > 0)
@@ -97,7 +72,9 @@ void Report(const std::string& name, const Outcome& outcome)
 {
     std::cout << name << ": " << outcome.copies << " copies, " << outcome.refused << " refused, "
               << outcome.withoutTree << " without a folder tree, " << outcome.failedReads << " with failed reads, "
-              << outcome.clean << " read without a failure\n";
+              << outcome.clean << " read without a failure; " << outcome.shortCopies
+              << " with fewer items than libpff reads (" << outcome.itemsShort << " items), "
+              << outcome.silentlyShort << " of them without a word\n";
 }
 
 TEST(PffHostileFiles, DamagedWrittenStoresFailCleanly)

@@ -249,6 +249,50 @@ TEST(PffStore, WhatTheNodeIndexCannotRecoverIsNamed)
     }
 }
 
+// When the node index that stands in for a damaged table has lost pages too, the listing holds
+// what the index still has and one entry more, which cannot be read and says why.
+TEST(PffStore, ARecoveryOverADamagedNodeIndexSaysWhatItLacks)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    model::FolderModel inbox = model::Folder("Inbox");
+    for (int i = 0; i < 60; ++i)
+        inbox.Add(model::Mail("Mail " + std::to_string(i)));
+    store.Add(std::move(inbox));
+    TempDir dir;
+    const std::string path = dir.File("damaged.pst");
+    pst::WriteOptions options;
+    options.damagedContentsTables = {"Inbox"};
+    pst::WriteStore(store, path, options);
+    // Spoils the type of the node B-tree's last leaf page (type 0x81, level 0), which holds
+    // messages alone: their NIDs come after every folder's.
+    std::string bytes = ReadBytes(path);
+    std::vector<size_t> leaves;
+    for (size_t at = 0; at + 512 <= bytes.size(); at += 512) {
+        if (static_cast<uint8_t>(bytes[at + 496]) == 0x81 && static_cast<uint8_t>(bytes[at + 497]) == 0x81 &&
+            bytes[at + 491] == 0)
+            leaves.push_back(at);
+    }
+    ASSERT_GT(leaves.size(), 2u) << "the node B-tree has too few leaves";
+    bytes[leaves.back() + 496] = bytes[leaves.back() + 497] = 0;
+    WriteBytes(path, bytes);
+
+    rdo::PffSession session = SessionOf(path);
+    std::shared_ptr<rdo::FolderSource> folder = session.Store(0)->RootFolder()->SubFolder(0);
+    const int count = folder->ItemCount();
+    ASSERT_GT(count, 1);
+    EXPECT_LT(count, 61) << "the lost page held some of the messages";
+    for (int i = 0; i + 1 < count; ++i)
+        EXPECT_NO_THROW(folder->Item(i));
+    try {
+        folder->Item(count - 1);
+        ADD_FAILURE() << "the lost part of the listing was not named";
+    } catch (const rdo::BackendError& e) {
+        EXPECT_NE(std::string(e.what()).find("the node index, which stands in for it, is damaged too (1 page lost)"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 // A hierarchy table naming one folder in two rows shows it once; the second row is refused as
 // damage. Each copy would otherwise list the folders below it again, doubling at every level.
 TEST(PffStore, AFolderListedTwiceUnderOneParentIsShownOnce)

@@ -20,6 +20,9 @@ struct Tally {
     int embedded = 0;     // attachments by method 5
     int unreadable = 0;   // items of which every property read failed
     int failures = 0;     // reads that threw BackendError
+    // Of those, the ones a report names because they leave something out: a store, its top
+    // folder, a folder's subfolder or item list, a subfolder, an item.
+    int named = 0;
     std::vector<wxString> subjects;
     std::vector<wxString> folderNames; // every folder below each root, depth first
     std::vector<std::string> errors;
@@ -47,10 +50,12 @@ public:
             Guard([&] {
                 Store(*session.Store(i));
                 return 0;
-            }, 0);
+            }, 0, nullptr, kNamed);
         }
         return m_tally;
     }
+
+    const Tally& Result() const { return m_tally; }
 
     void Store(rdo::StoreSource& store)
     {
@@ -59,10 +64,14 @@ public:
         Guard([&] { return store.StoreId(); }, wxString());
         bool failed = false;
         std::shared_ptr<rdo::FolderSource> root = Guard([&] { return store.RootFolder(); }, nullptr, &failed);
-        if (root)
+        if (root) {
             Folder(*root, false);
-        else if (!failed)
+        } else if (failed) {
+            ++m_tally.named;
+        } else {
             ++m_tally.storesWithoutTree;
+            ++m_tally.named;
+        }
     }
 
     void Folder(rdo::FolderSource& folder, bool counted = true)
@@ -73,14 +82,14 @@ public:
         }
         Guard([&] { return folder.ContainerClass(); }, wxString());
         Guard([&] { return folder.EntryId(); }, wxString());
-        int items = Guard([&] { return folder.ItemCount(); }, 0);
+        int items = Guard([&] { return folder.ItemCount(); }, 0, nullptr, kNamed);
         for (int i = 0; i < items; ++i) {
-            if (std::shared_ptr<rdo::MessageSource> item = Guard([&] { return folder.Item(i); }, nullptr))
+            if (std::shared_ptr<rdo::MessageSource> item = Guard([&] { return folder.Item(i); }, nullptr, nullptr, kNamed))
                 Item(*item);
         }
-        int subFolders = Guard([&] { return folder.SubFolderCount(); }, 0);
+        int subFolders = Guard([&] { return folder.SubFolderCount(); }, 0, nullptr, kNamed);
         for (int i = 0; i < subFolders; ++i) {
-            if (std::shared_ptr<rdo::FolderSource> sub = Guard([&] { return folder.SubFolder(i); }, nullptr))
+            if (std::shared_ptr<rdo::FolderSource> sub = Guard([&] { return folder.SubFolder(i); }, nullptr, nullptr, kNamed))
                 Folder(*sub);
         }
     }
@@ -119,12 +128,16 @@ private:
         return Guard([&] { return source.Property(tag); }, std::optional<rdo::PropValue>());
     }
 
+    static constexpr bool kNamed = true;
+
     template <class Read, class Value>
-    auto Guard(Read read, Value fallback, bool* failed = nullptr) -> decltype(read())
+    auto Guard(Read read, Value fallback, bool* failed = nullptr, bool named = false) -> decltype(read())
     {
         try {
             return read();
         } catch (const rdo::BackendError& e) {
+            if (named)
+                ++m_tally.named;
             if (failed)
                 *failed = true;
             ++m_tally.failures;

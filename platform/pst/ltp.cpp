@@ -97,6 +97,10 @@ const Bytes& Heap::Page(size_t index)
     return m_kept[slot];
 }
 
+size_t Heap::PageIndex(uint32_t hid) const { return m_ndb.GetFormat() == Format::Unicode4k ? hid >> 19 : hid >> 16; }
+
+uint64_t Heap::BlockOf(uint32_t hid) const { return m_tree.BlockId(PageIndex(hid)); }
+
 Bytes Heap::Item(uint32_t hid)
 {
     if (hid == 0)
@@ -106,7 +110,7 @@ Bytes Heap::Item(uint32_t hid)
         throw FormatError(where() + " is not a heap reference");
     const bool wide = m_ndb.GetFormat() == Format::Unicode4k;
     const size_t index = wide ? (hid >> 5) & 0x3FFF : (hid >> 5) & 0x7FF;
-    const size_t block = wide ? hid >> 19 : hid >> 16;
+    const size_t block = PageIndex(hid);
     if (block >= m_tree.BlockCount() || index == 0)
         throw FormatError(where() + " lies outside its heap");
     const Bytes& page = Page(block);
@@ -234,6 +238,7 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         throw FormatError(where() + " has rows of no size");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
+        m_rowsHid = rows;
         m_rowCount = m_heapRows.size() / m_rowSize;
         return;
     }
@@ -258,6 +263,20 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         throw FormatError(where() + " has rows larger than its blocks");
     const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
     m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
+}
+
+std::vector<uint64_t> TableContext::RowBlocks() const
+{
+    std::vector<uint64_t> blocks;
+    if (m_rowCount == 0)
+        return blocks;
+    if (!m_rowTree) {
+        blocks.push_back(m_heap.BlockOf(m_rowsHid));
+        return blocks;
+    }
+    for (size_t i = 0; i < m_rowTree->BlockCount(); ++i)
+        blocks.push_back(m_rowTree->BlockId(i));
+    return blocks;
 }
 
 std::optional<size_t> TableContext::Column(uint16_t id) const

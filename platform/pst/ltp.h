@@ -57,9 +57,12 @@ public:
     // The bytes of a heap item; empty for HID 0. Throws FormatError for a HID the heap lacks.
     Bytes Item(uint32_t hid);
     NodeDatabase& Ndb() { return m_ndb; }
+    // The block holding the heap page a HID lies on.
+    uint64_t BlockOf(uint32_t hid) const;
 
 private:
     const Bytes& Page(size_t index);
+    size_t PageIndex(uint32_t hid) const;
     NodeDatabase& m_ndb;
     DataTree m_tree;
     uint32_t m_userRoot = 0;
@@ -103,6 +106,8 @@ public:
     std::optional<size_t> Column(uint16_t id) const;
     // nullopt when the row has no value in that column.
     std::optional<RawValue> Cell(size_t row, size_t column);
+    // The blocks the rows lie in (none for a table without rows). No two tables share one.
+    std::vector<uint64_t> RowBlocks() const;
 
 private:
     struct ColumnDesc {
@@ -120,6 +125,7 @@ private:
     size_t m_rowCount = 0;
     // The row matrix: in the heap (small tables) or in a subnode's data tree.
     Bytes m_heapRows;
+    uint32_t m_rowsHid = 0;
     std::unique_ptr<DataTree> m_rowTree;
     size_t m_rowsPerBlock = 0;
     size_t m_loadedBlock = ~size_t{0};

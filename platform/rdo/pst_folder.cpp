@@ -73,11 +73,21 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     const wxString what = wxString::Format("cannot read the %s of ", subfolders ? "subfolders" : "items") + *m_what;
     bool damaged = false;
     std::string why;
+    const uint32_t tableNid = pstfile::NidWithType(m_nid, tableType);
     try {
-        listing.table = pstfile::OpenTable(m_file->ndb, pstfile::NidWithType(m_nid, tableType));
+        listing.table = pstfile::OpenTable(m_file->ndb, tableNid);
         // Every normal folder has its tables: one the node index lacks is lost too.
         damaged = !listing.table && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder;
         why = "its table is missing";
+        for (uint64_t block : listing.table ? listing.table->RowBlocks() : std::vector<uint64_t>{}) {
+            const auto [owner, added] = m_file->rowBlocks.emplace(block & ~uint64_t{1}, tableNid);
+            if (!added && owner->second != tableNid) {
+                listing.table.reset();
+                damaged = true;
+                why = wxString::Format("its rows lie in a block of table %u", owner->second).utf8_string();
+                break;
+            }
+        }
     } catch (const pstfile::FormatError& e) {
         damaged = true;
         why = e.what();

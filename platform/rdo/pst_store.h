@@ -28,6 +28,9 @@ struct PstFile {
         size_t row;
     };
     std::unordered_map<uint32_t, Listed> listed;
+    // The folder table (by NID) whose rows each block holds: tables that share rows would count
+    // one folder's subfolders or items again in every folder naming them.
+    std::unordered_map<uint64_t, uint32_t> rowBlocks;
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);

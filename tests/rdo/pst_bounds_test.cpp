@@ -87,6 +87,19 @@ TEST(PstBounds, RowsInBlocksTheFileLacksAreNotCounted)
     EXPECT_EQ(tally.subjects, kInbox);
 }
 
+// Folders whose contents tables are one table would each count its items: only the first to be
+// read keeps it, the others list what the node index puts below them (nothing).
+TEST(PstBounds, FoldersSharingOneTableCountItsItemsOnce)
+{
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    pst::hostile::ContentsTablesShared(path, 20);
+    const walk::Tally tally = WalkOf(path);
+    EXPECT_EQ(tally.folders, 21);
+    EXPECT_EQ(tally.subjects, kInbox);
+    EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
+}
+
 // A property context spread over tens of thousands of heap B-tree nodes is read whole: every
 // node once, each record kept.
 TEST(PstBounds, AHeapTreeOfManyNodesIsReadWhole)

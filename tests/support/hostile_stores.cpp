@@ -146,6 +146,27 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing)
     });
 }
 
+void ContentsTablesShared(const std::string& path, int folders)
+{
+    model::StoreModel store = Inbox();
+    for (int i = 1; i <= folders; ++i)
+        store.Add(model::Folder("Copy " + std::to_string(i)));
+    const uint32_t inboxContents = MakeNid(kNidContentsTable, NidIndex(kNidFirstModelFolder));
+    uint64_t data = 0, sub = 0;
+    WriteOptions options;
+    // Inbox is written before the folders after it.
+    options.nodeHook = [&](NdbWriter&, uint32_t nid, uint64_t& dataBid, uint64_t& subBid) {
+        if (nid == inboxContents) {
+            data = dataBid;
+            sub = subBid;
+        } else if ((nid & 0x1F) == kNidContentsTable && nid > inboxContents && data != 0) {
+            dataBid = data;
+            subBid = sub;
+        }
+    };
+    WriteStore(store, path, options);
+}
+
 uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes)
 {
     return WriteWith(Inbox(), path, kFirstMessage, [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {

@@ -25,6 +25,10 @@ uint32_t SubnodeLeavesFullOfEntries(const std::string& path, int leaves);
 // whose `missing` blocks between them do not (at most 1,000).
 uint32_t RowsInMissingBlocks(const std::string& path, int missing);
 
+// Inbox (three mails) and `folders` folders after it whose contents tables are Inbox's: the
+// same blocks, so each would count Inbox's mails again.
+void ContentsTablesShared(const std::string& path, int folders);
+
 // The first message's property context: a two-level heap B-tree over `nodes` leaf nodes of one
 // property each (at most 250,000), ids 0x6000 onwards by steps of one, wrapping at 0x7000.
 uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes);

@@ -267,7 +267,12 @@ void CProgressDlg::OnSaveReport()
         ui::MessageBox("The report could not be saved: " + error, wxOK, this);
         return;
     }
-    shell::OpenWithDesktop(path.utf8_string());
+    // Waits briefly for the opener's answer, as for the report itself, so that a desktop without
+    // a program for the file still tells the user where it went.
+    const bool opened = shell::OpenFileWithDesktop(path.utf8_string());
+    shell::TakeUnopenedFiles(); // answered here; no report job collects it
+    if (!opened)
+        TellReportNotOpened(this, path);
 }
 
 wxString CProgressDlg::BrowseForReportFolder()

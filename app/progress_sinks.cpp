@@ -86,9 +86,12 @@ void CReportDialogOnUiThread::EnableStop(bool enable)
     m_channel.Send([&] { m_stop->Enable(enable); });
 }
 
+void TellReportNotOpened(wxWindow* parent, const wxString& path)
+{
+    ui::MessageBox("The report was saved as " + path + ", but no program could open it.", wxOK, parent);
+}
+
 void CReportDialogOnUiThread::ReportNotOpened(const wxString& path)
 {
-    m_channel.Post([dialog = m_dialog, path = wxString(path.wc_str())] {
-        ui::MessageBox("The report was saved as " + path + ", but no program could open it.", wxOK, dialog);
-    });
+    m_channel.Post([dialog = m_dialog, path = wxString(path.wc_str())] { TellReportNotOpened(dialog, path); });
 }

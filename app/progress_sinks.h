@@ -100,6 +100,10 @@ private:
     CLatestValue<wxString> m_text;
 };
 
+// UI thread: says in a message box over parent that the report was saved as path, though no
+// program opened it; for the report the job writes and for the grid saved from the dialog.
+void TellReportNotOpened(wxWindow* parent, const wxString& path);
+
 class CReportDialogOnUiThread : public IReportDialogSink {
 public:
     // onReportDone runs on the UI thread on a later turn of its event loop.

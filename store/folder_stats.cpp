@@ -14,12 +14,13 @@ wxString Folded(const wxString& text)
     return text.Lower();
 }
 
+// The exact name, and the address in any letter case: an address reaches the walk in whatever
+// case each source gives it, while many senders may share one address and stay apart by name.
 std::pair<wxString, wxString> SenderKey(const CSenderStats& sender)
 {
     const wxString email = sender.GetSenderEmail();
-    if (email.empty() || email == kUnknownText)
-        return {wxString(), sender.GetSenderName()};
-    return {Folded(email), wxString()};
+    const bool noAddress = email.empty() || email == kUnknownText;
+    return {sender.GetSenderName(), noAddress ? wxString() : Folded(email)};
 }
 } // namespace
 

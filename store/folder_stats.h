@@ -151,10 +151,10 @@ public:
     void AddAttachmentSize(std::uint64_t amount) { m_nAttachmentSize += amount; }
 
     // Merges: the record with the candidate's key counts one more and takes the candidate's sizes;
-    // a new key gets a record at the tail, with the candidate's texts. A sender's key is its e-mail
-    // address in any letter case, or its exact name when the address is empty or unknown; an
-    // attachment type's is its name in any letter case; an item type's is its exact name. The
-    // candidate stays the caller's and its own count is never read.
+    // a new key gets a record at the tail, with the candidate's texts. A sender's key is its exact
+    // name with its e-mail address in any letter case, or its name alone when the address is empty
+    // or unknown; an attachment type's is its name in any letter case; an item type's is its exact
+    // name. The candidate stays the caller's and its own count is never read.
     void AddSender(const CSenderStats* candidate);
     void AddAttachmentType(const CAttachmentTypeStats* candidate);
     void AddItemType(const CItemTypeStats* candidate);
@@ -193,7 +193,7 @@ private:
     int m_nEmbeddedCount = 0; // attachments that are embedded items
     int m_nShortcutCount = 0; // attachments by reference
     std::uint64_t m_nAttachmentSize = 0;
-    // Key: the folded address and "", or "" and the name of a sender without an address.
+    // Key: the name and the folded address, or the name and "" for a sender without an address.
     stats_detail::OrderedRecords<CSenderStats, std::pair<wxString, wxString>, stats_detail::SenderKeyHash> m_senders;
     stats_detail::OrderedRecords<CAttachmentTypeStats, wxString> m_attachmentTypes;
     stats_detail::OrderedRecords<CItemTypeStats, wxString> m_itemTypes;

@@ -330,8 +330,13 @@ void CTaskListDlg::OnExportTask()
     const wxString file = SelectedTaskFile();
     if (file.empty() || !EntryExists(file))
         return;
+    // An earlier export of this task, or of another task with the same file name, is replaced
+    // only when the user says so.
+    const wxString target = folder + wxFileName(file).GetFullName();
+    if (!ui::ConfirmReplace(this, target))
+        return;
     wxLogNull quiet; // a failed copy is not reported
-    wxCopyFile(file, folder + wxFileName(file).GetFullName(), true);
+    wxCopyFile(file, target, true);
 }
 
 void CTaskListDlg::OnRunTask()

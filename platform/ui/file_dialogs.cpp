@@ -23,6 +23,12 @@ wxString ReplaceQuestion(const wxString& path)
     return wxFileName(path).GetFullName() + " already exists.\nDo you want to replace it?";
 }
 
+bool ConfirmReplace(wxWindow* parent, const wxString& path)
+{
+    return !wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) ||
+           MessageBox(ReplaceQuestion(path), wxYES_NO | wxICON_WARNING, parent) == wxID_YES;
+}
+
 wxString AskSavePath(wxWindow* parent, const wxString& title, const wxString& wildcard,
                      const std::function<wxString(const wxString&)>& finalName)
 {
@@ -32,9 +38,7 @@ wxString AskSavePath(wxWindow* parent, const wxString& title, const wxString& wi
         if (dialog.ShowModal() != wxID_OK)
             return wxString();
         const wxString path = finalName(dialog.GetPath());
-        if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
-            return path;
-        if (MessageBox(ReplaceQuestion(path), wxYES_NO | wxICON_WARNING, parent) == wxID_YES)
+        if (ConfirmReplace(parent, path))
             return path;
         // Asked again where the user was.
         const wxFileName chosen(path);

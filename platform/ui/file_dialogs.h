@@ -30,4 +30,8 @@ wxString AskSavePath(wxWindow* parent, const wxString& title, const wxString& wi
 // The question asked before a file of that path is replaced.
 wxString ReplaceQuestion(const wxString& path);
 
+// True when nothing has that path yet, or when the user, asked the question above, agrees to
+// replace it.
+bool ConfirmReplace(wxWindow* parent, const wxString& path);
+
 } // namespace ui

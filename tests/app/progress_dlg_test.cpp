@@ -435,6 +435,35 @@ TEST_F(ProgressDlgTest, SaveReportTakesTheFirstFreeNameAndWritesTheGridAsUtf16)
                                saves.File("HtmlReport(0).html")}));
 }
 
+// Where no program opens the saved grid (no opener at all, or one that finds no program for
+// it), the dialog says where the file went, as it does for the report.
+TEST_F(ProgressDlgTest, SaveReportSaysWhereTheFileWentWhenNoProgramOpensIt)
+{
+    Select({"Beta\\Inbox\\"});
+    CProgressDlg dlg(nullptr, app);
+    TempDir saves, noOpener, failingOpener;
+    WriteBytes(failingOpener.File("xdg-open"), "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(failingOpener.File("xdg-open"), std::filesystem::perms::owner_all);
+    const struct {
+        const TempDir& programs;
+        std::string saved;
+    } cases[] = {{noOpener, saves.File("HtmlReport.html")}, {failingOpener, saves.File("HtmlReport(0).html")}};
+    Run(dlg, [&] {
+        ASSERT_TRUE(WaitForEnd(dlg)); // the report itself went to the recorder
+        shell::SetOpenRecorder({});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.saved);
+            ScopedEnv path("PATH", c.programs.File("").c_str());
+            const ChooseFolder chosen(saves.File(""));
+            wxTEST_DIALOG(PressButton(dlg.FindWindow(IDC_SAVE_REPORT)),
+                          ExpectMessage(wxString::FromUTF8("The report was saved as " + c.saved +
+                                                           ", but no program could open it.")));
+            EXPECT_EQ(ReadBytes(c.saved), "\xFF\xFE" + EncodeUtf16Le(dlg.Grid()->ExportToHtml()));
+        }
+        dlg.Close();
+    });
+}
+
 TEST_F(ProgressDlgTest, SaveReportWaitsForTheJobAndSaysWhenTheFileCannotBeMade)
 {
     Select({"Alpha\\Big\\"});

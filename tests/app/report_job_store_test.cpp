@@ -320,14 +320,14 @@ std::vector<std::string> RowTexts(const DumpSheet& sheet, int row, char first, c
 
 } // namespace
 
-TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerAddressOneTypePerExtensionAndNoWrappedSize)
+TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerNameAndAddressOneTypePerExtensionAndNoWrappedSize)
 {
     Select({"Mailbox\\Mixed\\"});
     Run();
     ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
     const std::string report = ReportText();
-    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Mailbox\\Mixed\\</TD>\n<TD>5</TD>\n<TD>360 byte</TD>\n"
-                          "<TD>Email (5)</TD>\n<TD>5</TD>\n<TD>0</TD>\n<TD>3</TD>\n<TD>0</TD>\n<TD>0</TD>\n"
+    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Mailbox\\Mixed\\</TD>\n<TD>7</TD>\n<TD>410 byte</TD>\n"
+                          "<TD>Email (7)</TD>\n<TD>7</TD>\n<TD>0</TD>\n<TD>3</TD>\n<TD>0</TD>\n<TD>0</TD>\n"
                           "<TD>100 byte</TD>\n</TR>\n"),
               std::string::npos)
         << report;
@@ -337,6 +337,8 @@ TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerAddressOneTypePerExtensio
                           "<TD>2</TD>\n<TD>100 byte</TD>\n</TR>\n"
                           "<TR><TD>2</TD>\n<TD>Unknown...</TD>\n<TD>Eve@X.org</TD>\n<TD>2</TD>\n<TD>60 byte</TD>\n"
                           "<TD>1</TD>\n<TD>0 Kb</TD>\n</TR>\n"
+                          "<TR><TD>3</TD>\n<TD>Cem</TD>\n<TD>ANN@x.org</TD>\n<TD>2</TD>\n<TD>50 byte</TD>\n"
+                          "<TD>0</TD>\n<TD>0 Kb</TD>\n</TR>\n"
                           "</TABLE BORDER=1>\n"),
               std::string::npos)
         << report;
@@ -361,18 +363,20 @@ TEST_F(MixedCaseJobTest, TheWorkbookReadBackShowsTheSameFigures)
     ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
     ASSERT_EQ(dump.SheetNames(), (std::vector<std::string>{"Main Report", "Detail of S. No. 1"}));
     const DumpSheet& main = dump.sheets.at(0);
-    EXPECT_EQ(RowTexts(main, 5, 'A', 'K'), (std::vector<std::string>{"1", "Mailbox\\Mixed", "5", "360 byte", "Email (5)",
-                                                                      "5", "0", "3", "0", "0", "100 byte"}));
+    EXPECT_EQ(RowTexts(main, 5, 'A', 'K'), (std::vector<std::string>{"1", "Mailbox\\Mixed", "7", "410 byte", "Email (7)",
+                                                                      "7", "0", "3", "0", "0", "100 byte"}));
     const DumpSheet& detail = dump.sheets.at(1);
     const std::vector<std::string> none(7);
     EXPECT_EQ(RowTexts(detail, 8, 'B', 'H'),
               (std::vector<std::string>{"1", "Ann", "Ann@X.org", "3", "300 byte", "2", "100 byte"}));
     EXPECT_EQ(RowTexts(detail, 9, 'B', 'H'),
               (std::vector<std::string>{"2", "Unknown...", "Eve@X.org", "2", "60 byte", "1", "0 Kb"}));
-    EXPECT_EQ(RowTexts(detail, 10, 'B', 'H'), none);
-    EXPECT_EQ(RowTexts(detail, 11, 'A', 'A'), std::vector<std::string>{"Attachment Type List"});
-    EXPECT_EQ(RowTexts(detail, 15, 'B', 'E'), (std::vector<std::string>{"1", ".GIF", "3", "100 byte"}));
-    EXPECT_EQ(RowTexts(detail, 16, 'B', 'H'), none);
+    EXPECT_EQ(RowTexts(detail, 10, 'B', 'H'),
+              (std::vector<std::string>{"3", "Cem", "ANN@x.org", "2", "50 byte", "0", "0 Kb"}));
+    EXPECT_EQ(RowTexts(detail, 11, 'B', 'H'), none);
+    EXPECT_EQ(RowTexts(detail, 12, 'A', 'A'), std::vector<std::string>{"Attachment Type List"});
+    EXPECT_EQ(RowTexts(detail, 16, 'B', 'E'), (std::vector<std::string>{"1", ".GIF", "3", "100 byte"}));
+    EXPECT_EQ(RowTexts(detail, 17, 'B', 'H'), none);
 }
 
 class DamagedFolderJobTest : public StoreJobTest {

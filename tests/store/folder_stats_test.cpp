@@ -115,12 +115,16 @@ TEST(FolderStats, SignedAmountLowersTheTotal)
     EXPECT_EQ(folder.GetTotalSize(), UINT64_MAX);
 }
 
-TEST(SenderMerge, KeyedByAddressInAnyCaseElseByNameShownAsFirstSeen)
+TEST(SenderMerge, KeyedByExactNameAndAddressInAnyCaseShownAsFirstSeen)
 {
     CFolderStats folder;
     for (const auto& s : {Sender("Ann", "Ann@x.org", 100), Sender("Bob", "bob@x.org", 10),
                           Sender("Ann", "ann@X.ORG", 1), Sender("ann", "ann@x.org", 50),
                           Sender("Bob", "bob@x.org", 20), Sender("Ann", "other@x.org", 1),
+                          // names that share one address stay apart, each with the form it came in first
+                          Sender("Cem", "ANN@X.ORG", 2), Sender("Cem", "ann@x.org", 3),
+                          // nor does a sender named by the address meet one with a name
+                          Sender("ann@x.org", "Ann@x.org", 8),
                           // without an address the name is the key, letter case and all
                           Sender("Finn", "Unknown...", 3), Sender("Finn", "", 4), Sender("finn", "Unknown...", 5),
                           Sender("Unknown...", "Unknown...", 6),
@@ -129,12 +133,14 @@ TEST(SenderMerge, KeyedByAddressInAnyCaseElseByNameShownAsFirstSeen)
         folder.AddSender(&s);
 
     EXPECT_EQ(SenderKeys(folder),
-              (std::vector<std::string>{"Ann|Ann@x.org", "Bob|bob@x.org", "Ann|other@x.org", "Finn|Unknown...",
-                                        "finn|Unknown...", "Unknown...|Unknown...", "bob@x.org|Unknown..."}));
+              (std::vector<std::string>{"Ann|Ann@x.org", "Bob|bob@x.org", "ann|ann@x.org", "Ann|other@x.org",
+                                        "Cem|ANN@X.ORG", "ann@x.org|Ann@x.org", "Finn|Unknown...", "finn|Unknown...",
+                                        "Unknown...|Unknown...", "bob@x.org|Unknown..."}));
     std::vector<std::string> figures;
     for (const auto& s : *folder.GetSenderList())
         figures.push_back(std::to_string(s->GetMailCount()) + "/" + std::to_string(s->GetMailSize()));
-    EXPECT_EQ(figures, (std::vector<std::string>{"3/151", "2/30", "1/1", "2/7", "1/5", "1/6", "1/7"}));
+    EXPECT_EQ(figures,
+              (std::vector<std::string>{"2/101", "2/30", "1/50", "1/1", "2/5", "1/8", "2/7", "1/5", "1/6", "1/7"}));
 }
 
 TEST(SenderMerge, CandidateCountIsNeverReadAndCandidateIsLeftAlone)

@@ -196,12 +196,12 @@ TEST_F(FolderWalk, EachGuardedReadThatFailsSkipsOnlyWhatItGuards)
     }
 }
 
-TEST_F(MixedCase, OneRecordPerAddressAndExtensionInAnyCaseAndNoNegativeSizes)
+TEST_F(MixedCase, OneRecordPerNameAndAddressInAnyCaseOnePerExtensionAndNoNegativeSizes)
 {
-    EXPECT_EQ(Collect(), "items=5 size=360 read=5 unread=0 att=3 emb=0 short=0 attsize=100\n"
-                         "types: Email=5\n"
+    EXPECT_EQ(Collect(), "items=7 size=410 read=7 unread=0 att=3 emb=0 short=0 attsize=100\n"
+                         "types: Email=7\n"
                          "ext: .GIF=3/100\n"
-                         "senders: Ann|Ann@X.org=3/300/2/100 Unknown...|Eve@X.org=2/60/1/0\n");
+                         "senders: Ann|Ann@X.org=3/300/2/100 Unknown...|Eve@X.org=2/60/1/0 Cem|ANN@x.org=2/50/0/0\n");
 }
 
 TEST_F(FolderWalk, ItemsOutsideTheFilterMoveProgressAndStatusOnly)

@@ -4,6 +4,7 @@
 
 #include "platform/rdo/pff_session.h"
 #include "platform/rdo/server.h"
+#include "tests/rdo/pff_samples.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/sample_stores.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
 
 using namespace model;
 
@@ -120,6 +122,36 @@ void FolderPaths(const FolderModel& folder, const wxString& path, std::vector<st
     }
 }
 
+struct Tree {
+    RecordingTree tree;
+    wxArrayString names, storeIds, entryIds;
+    std::vector<TreeItemHandle> items;
+};
+
+// The store tree as the main dialog fills it.
+Tree FillTree()
+{
+    Tree fill;
+    COutlookStore reader;
+    EXPECT_TRUE(reader.Logon());
+    EXPECT_TRUE(reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items));
+    return fill;
+}
+
+// Logs on, opens the folder's store and the folder, and walks it into record with every item
+// counted; false when the folder was not found.
+bool WalkFolder(const wxString& storeId, const wxString& folderPath, const wxString& entryId, CFolderStats& record)
+{
+    COutlookStore reader;
+    const wxArrayString none;
+    reader.SetDateFilter(true, 0, &none, &none);
+    CRdoFolder folder;
+    if (!reader.Logon() || !reader.OpenStore(storeId) || !reader.GetFolder(folderPath, &folder, "", entryId))
+        return false;
+    reader.CollectFolderStatistics(folder, &record);
+    return true;
+}
+
 enum class Backend { Memory, File };
 
 // The sample mailbox served by the memory backend, or written as a PST file and served by the
@@ -143,39 +175,18 @@ protected:
         return [this] { return rdo::NewSessionObject([this] { return std::make_shared<rdo::PffSession>(entries); }); };
     }
 
-    struct Tree {
-        RecordingTree tree;
-        wxArrayString names, storeIds, entryIds;
-        std::vector<TreeItemHandle> items;
-    };
-    Tree Fill()
+    // The folder walked with every item counted, as a summary.
+    static std::string Walk(const wxString& storeId, const wxString& folderPath, const wxString& entryId)
     {
-        Tree fill;
-        COutlookStore reader;
-        EXPECT_TRUE(reader.Logon());
-        EXPECT_TRUE(reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items));
-        return fill;
-    }
-
-    // Logs on, opens the folder's store and the folder, and walks it with every item counted.
-    std::string Walk(const wxString& storeId, const wxString& folderPath, const wxString& entryId)
-    {
-        COutlookStore reader;
-        const wxArrayString none;
-        reader.SetDateFilter(true, 0, &none, &none);
-        CRdoFolder folder;
-        if (!reader.Logon() || !reader.OpenStore(storeId) || !reader.GetFolder(folderPath, &folder, "", entryId))
-            return "(not found)";
         CFolderStats record;
-        reader.CollectFolderStatistics(folder, &record);
-        return Summary(record);
+        return WalkFolder(storeId, folderPath, entryId, record) ? Summary(record) : "(not found)";
     }
 
     // Every folder of the tree, found by its entry ID and by its path, walks into the figures
     // the model gives it.
     void CheckEveryFolder()
     {
-        const Tree fill = Fill();
+        const Tree fill = FillTree();
         ASSERT_EQ(fill.names.size(), 1u);
         std::vector<std::pair<wxString, const FolderModel*>> expected;
         FolderPaths(mailbox.root, fill.names[0] + "\\", expected);
@@ -213,7 +224,73 @@ protected:
     SampleOnFile() : SampleStore(Backend::File) {}
 };
 
+// Every folder of a store below its root with its display path, depth first, and the sender
+// names its items carry as the store gives them ("Unknown..." for none); an item that cannot be
+// read is left out, as the walk leaves it out.
+using FolderSenderNames = std::vector<std::pair<wxString, std::set<std::string>>>;
+void StoredSenderNames(rdo::FolderSource& folder, const wxString& path, FolderSenderNames& out)
+{
+    for (int i = 0; i < folder.SubFolderCount(); ++i) {
+        const std::shared_ptr<rdo::FolderSource> sub = folder.SubFolder(i);
+        const wxString subPath = path + sub->Name() + "\\";
+        std::set<std::string> names;
+        for (int k = 0; k < sub->ItemCount(); ++k) {
+            try {
+                const std::optional<rdo::PropValue> name = sub->Item(k)->Property(tag::SenderName);
+                names.insert((name && !name->text.empty() ? name->text : kUnknown).utf8_string());
+            } catch (const rdo::BackendError&) {
+            }
+        }
+        out.emplace_back(subPath, std::move(names));
+        StoredSenderNames(*sub, subPath, out);
+    }
+}
+
+// Stores that other programs wrote, one at a time in a profile of its own.
+class RealSample : public LeakCheckedTest {
+protected:
+    void SetUp() override { PEL_SKIP_WITHOUT_SAMPLES(); }
+
+    ScopedOleInit ole;
+    ScopedTimeZone utc{"UTC"};
+};
+
 } // namespace
+
+// Generated mail data gives a dozen senders one placeholder address; a mailbox's owner sends
+// itself tests under the address of others. Every name still has its row in every folder.
+TEST_F(RealSample, EveryFolderListsEverySenderNameItsItemsCarry)
+{
+    for (const char* sample : {"pstdatagen_backup.pst", "aspose-net_Outlook.pst", "aspose-net_Test_part1.pst",
+                               "pstsdk_sample2_ansi.pst", "tghanem_user1@test.lab.pst"}) {
+        SCOPED_TRACE(sample);
+        const std::vector<rdo::ProfileEntry> entries{SampleEntry(sample)};
+        FolderSenderNames expected;
+        {
+            rdo::PffSession session(entries);
+            const std::shared_ptr<rdo::StoreSource> store = session.Store(0);
+            StoredSenderNames(*store->RootFolder(), store->DisplayName() + "\\", expected);
+        }
+        const ScopedAutomationClass registration{L"Redemption.RDOSession", [&] {
+            return rdo::NewSessionObject([&] { return std::make_shared<rdo::PffSession>(entries); });
+        }};
+        const Tree fill = FillTree();
+        ASSERT_EQ(fill.items.size(), expected.size());
+        size_t names = 0;
+        for (size_t i = 0; i < fill.items.size(); ++i) {
+            const std::string path = expected[i].first.utf8_string();
+            ASSERT_EQ(fill.tree.PathOf(fill.items[i]).utf8_string(), path);
+            CFolderStats record;
+            ASSERT_TRUE(WalkFolder(fill.storeIds[i], "", fill.entryIds[i], record)) << path;
+            std::set<std::string> listed;
+            for (const auto& sender : *record.GetSenderList())
+                listed.insert(sender->GetSenderName().utf8_string());
+            EXPECT_EQ(listed, expected[i].second) << path;
+            names += listed.size();
+        }
+        EXPECT_GT(names, 0u);
+    }
+}
 
 TEST_F(SampleInMemory, EveryFolderHoldsWhatTheModelSays) { CheckEveryFolder(); }
 
@@ -221,7 +298,7 @@ TEST_F(SampleOnFile, EveryFolderHoldsWhatTheModelSays) { CheckEveryFolder(); }
 
 TEST_F(SampleOnFile, TheStoreRefusesNewFoldersAndTheOpenFindsNothing)
 {
-    const Tree fill = Fill();
+    const Tree fill = FillTree();
     ASSERT_FALSE(fill.storeIds.empty());
     const std::string before = ReadBytes(file);
     EXPECT_EQ(Walk(fill.storeIds[0], "Inbox\\No such folder\\", "00DEAD"), "(not found)");

@@ -244,7 +244,8 @@ TEST_F(TaskListDlgTest, ImportThatCannotBeSavedSaysWhy)
     EXPECT_FALSE(fs::exists(taskFolder));
 }
 
-TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
+// Exporting two tasks of one file name into one folder must not lose the first export unasked.
+TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndAsksBeforeReplacingOneOfItsName)
 {
     WriteTask("a.QRVB", "alpha", "first");
     TempDir target;
@@ -254,17 +255,26 @@ TEST_F(TaskListDlgTest, ExportCopiesTheTaskFileAndReplacesAnEarlierCopy)
     ClickRow(0);
     {
         ChooseFolder choose(wxString::FromUTF8(target.File("")));
-        Press(IDC_EXPORT_TASK);
+        Press(IDC_EXPORT_TASK); // nothing of that name there: nothing asked
     }
-    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
+    const std::string first = ReadBytes((taskFolder / "a.QRVB").string());
+    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), first);
 
     WriteTask("a.QRVB", "alpha", "edited since");
+    const std::string edited = ReadBytes((taskFolder / "a.QRVB").string());
+    const wxString question = "a.QRVB already exists.\nDo you want to replace it?";
     {
+        // No leaves the earlier export as it was and says nothing more.
         ChooseFolder choose(wxString::FromUTF8(target.File("")).BeforeLast('/'));
-        Choose(0, "&Export Task");
+        wxTEST_DIALOG(Choose(0, "&Export Task"), ExpectMessage(question, wxID_NO));
+    }
+    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), first);
+    {
+        ChooseFolder choose(wxString::FromUTF8(target.File("")));
+        wxTEST_DIALOG(Press(IDC_EXPORT_TASK), ExpectMessage(question, wxID_YES));
     }
     EXPECT_EQ(target.Entries(), std::vector<std::string>{"a.QRVB"});
-    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), ReadBytes((taskFolder / "a.QRVB").string()));
+    EXPECT_EQ(ReadBytes(target.File("a.QRVB")), edited);
     EXPECT_EQ(TaskFiles(), std::vector<std::string>{"a.QRVB"});
 }
 

@@ -25,6 +25,9 @@ thread_local std::vector<std::string> g_unopened;
 
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
+// xdg-open answers at once when it finds no program; a viewer it runs in the foreground keeps it
+// running, which is success once this much time has passed.
+constexpr auto kOpenerPatience = std::chrono::seconds(5);
 } // namespace
 
 void SetOpenRecorder(OpenRecorder recorder)
@@ -85,27 +88,49 @@ bool OpenWithDesktop(const std::string& target)
     return pid >= 0;
 }
 
+FileOpening::FileOpening(const std::string& path)
+    : m_until(std::chrono::steady_clock::now() + kOpenerPatience)
+{
+    const pid_t pid = Launch(path);
+    if (pid > 0)
+        m_pid = pid;
+    else
+        m_answer = pid == 0;
+}
+
+FileOpening::~FileOpening()
+{
+    if (m_pid > 0)
+        ReapLater(m_pid);
+}
+
+std::optional<bool> FileOpening::Answer()
+{
+    if (m_answer)
+        return m_answer;
+    int status = 0;
+    const pid_t done = waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid)
+        m_answer = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    else if (done < 0 && errno != EINTR)
+        m_answer = true; // reaped elsewhere: nothing more to learn
+    else if (std::chrono::steady_clock::now() >= m_until) {
+        m_answer = true;
+        ReapLater(m_pid);
+    }
+    if (m_answer)
+        m_pid = 0;
+    return m_answer;
+}
+
 namespace {
 bool OpenAndWait(const std::string& path)
 {
-    const pid_t pid = Launch(path);
-    if (pid <= 0)
-        return pid == 0;
-    // xdg-open answers at once when it finds no program; a viewer it runs in the foreground
-    // keeps it running, which is success.
-    constexpr auto kPatience = std::chrono::seconds(5);
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR)
-            return true; // reaped elsewhere: nothing more to learn
+    FileOpening opening(path);
+    std::optional<bool> answer;
+    while (!(answer = opening.Answer()))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ReapLater(pid);
-    return true;
+    return *answer;
 }
 } // namespace
 

@@ -1,9 +1,13 @@
 // What the program asks of the desktop: open a file or address, and a few questions about paths.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace shell {
 
@@ -19,6 +23,27 @@ bool OpenFileWithDesktop(const std::string& path);
 // empties the list: whoever runs a writer learns of a report that no program took, whichever
 // layer asked the desktop for it.
 std::vector<std::string> TakeUnopenedFiles();
+
+// The opener of OpenFileWithDesktop, started at once, whose answer is asked for without waiting,
+// so that a window can go on while it comes. A file it could not open is not recorded for
+// TakeUnopenedFiles: whoever asks for the answer tells the user.
+class FileOpening {
+public:
+    explicit FileOpening(const std::string& path);
+    // An opener still running is reaped on the side.
+    ~FileOpening();
+    FileOpening(const FileOpening&) = delete;
+    FileOpening& operator=(const FileOpening&) = delete;
+
+    // Empty while the opener has not answered; then true when it opened the file (or was still
+    // running after a few seconds), false when it found no program or could not be started.
+    std::optional<bool> Answer();
+
+private:
+    pid_t m_pid = 0;
+    std::chrono::steady_clock::time_point m_until;
+    std::optional<bool> m_answer;
+};
 
 bool PathExists(const std::string& path);
 

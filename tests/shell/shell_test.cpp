@@ -2,10 +2,14 @@
 
 #include "tests/rdo/scoped_env.h"
 #include "tests/report/report_test_files.h"
+#include "tests/support/held_opener.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -56,6 +60,58 @@ TEST(Shell, AFileIsOpenedOnlyWhenTheOpenerSucceeds)
         ScopedEnv path("PATH", bin.File("").c_str());
         EXPECT_EQ(shell::OpenFileWithDesktop(file), c.opened);
     }
+}
+
+namespace {
+// True once cond holds; the limit only keeps a failing test from hanging.
+bool Eventually(const std::function<bool()>& cond)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+} // namespace
+
+// The opener's answer is asked for without waiting: none while it runs, then its own, and the
+// opener is reaped whether or not anybody is still asking.
+TEST(Shell, AnOpeningIsAnsweredWhenTheOpenerEndsWithoutWaitingForIt)
+{
+    TempDir dir;
+    const std::string file = dir.File("report.html");
+    WriteBytes(file, "<p>report</p>");
+    shell::TakeUnopenedFiles();
+    for (const int exitCode : {3, 0}) {
+        SCOPED_TRACE(exitCode);
+        const HeldOpener opener(exitCode);
+        ScopedEnv path("PATH", opener.Folder().c_str());
+        shell::FileOpening opening(file);
+        ASSERT_TRUE(Eventually([&] { return opener.Pid() > 0; }));
+        EXPECT_EQ(opening.Answer(), std::nullopt) << "the opener has not answered yet";
+        opener.Release();
+        std::optional<bool> answer;
+        ASSERT_TRUE(Eventually([&] { return (answer = opening.Answer()).has_value(); }));
+        EXPECT_EQ(*answer, exitCode == 0);
+        EXPECT_EQ(opening.Answer(), answer) << "the answer stays";
+        EXPECT_TRUE(opener.Gone());
+    }
+    EXPECT_TRUE(shell::TakeUnopenedFiles().empty()) << "whoever asks tells the user";
+
+    const HeldOpener opener(3);
+    {
+        ScopedEnv path("PATH", opener.Folder().c_str());
+        shell::FileOpening forgotten(file);
+        ASSERT_TRUE(Eventually([&] { return opener.Pid() > 0; }));
+    }
+    opener.Release();
+    EXPECT_TRUE(Eventually([&] { return opener.Gone(); })) << "left a zombie";
+
+    ScopedEnv noOpener("PATH", dir.File("").c_str());
+    shell::FileOpening unstarted(file);
+    EXPECT_EQ(unstarted.Answer(), std::optional<bool>(false)) << "known at once";
 }
 
 TEST(Shell, AFileBesideTheTargetHasTheModeOfNewFiles)

@@ -29,6 +29,8 @@ const wxString kFinish = "Finish";
 constexpr int kToolBand = 40;
 // The walk's progress and current item are shown this often: smooth to the eye, and cheap.
 constexpr int kDisplayTickMs = 33;
+// Save Report's openers are asked this often; an opener that finds no program answers at once.
+constexpr int kOpenerTickMs = 50;
 
 struct Column {
     const char* title;
@@ -64,6 +66,7 @@ CProgressDlg::CProgressDlg(wxWindow* parent, CReportApp& app)
     : KitDialog(parent, res::kProgressTemplate), m_app(app)
 {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStop(); }, IDC_STOP);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AskOpeners(); }, m_openerTick.GetId());
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveReport(); }, IDC_SAVE_REPORT);
     Bind(wxEVT_SIZE, &CProgressDlg::OnSize, this);
     Bind(wxEVT_TOOL, [](wxCommandEvent&) {}, ID_TOOLBAR_EXTRA);
@@ -73,6 +76,7 @@ CProgressDlg::CProgressDlg(wxWindow* parent, CReportApp& app)
 
 CProgressDlg::~CProgressDlg()
 {
+    m_openerTick.Stop();
     if (m_pStopConfirmDlg)
         m_pStopConfirmDlg->PostClose();
     EndWorker();
@@ -267,11 +271,37 @@ void CProgressDlg::OnSaveReport()
         ui::MessageBox("The report could not be saved: " + error, wxOK, this);
         return;
     }
-    // Waits briefly for the opener's answer, as for the report itself, so that a desktop without
-    // a program for the file still tells the user where it went.
-    const bool opened = shell::OpenFileWithDesktop(path.utf8_string());
-    shell::TakeUnopenedFiles(); // answered here; no report job collects it
-    if (!opened)
+    // A desktop without a program for the file still tells the user where it went; its answer is
+    // awaited on the tick, as an opener may keep running while the viewer it started is open.
+    m_openings.push_back({std::make_unique<shell::FileOpening>(path.utf8_string()), path});
+    if (!m_openerTick.IsRunning())
+        m_openerTick.Start(kOpenerTickMs);
+    AskOpeners();
+}
+
+void CProgressDlg::AskOpeners()
+{
+    if (!IsShown()) {
+        // Ended: nobody is left to tell. Openers still running are reaped on the side.
+        m_openerTick.Stop();
+        m_openings.clear();
+        return;
+    }
+    std::vector<wxString> unopened;
+    for (auto it = m_openings.begin(); it != m_openings.end();) {
+        const std::optional<bool> opened = it->opening->Answer();
+        if (!opened) {
+            ++it;
+            continue;
+        }
+        if (!*opened)
+            unopened.push_back(it->path);
+        it = m_openings.erase(it);
+    }
+    if (m_openings.empty())
+        m_openerTick.Stop();
+    // Off the list first: the message box runs the event loop, and this tick with it.
+    for (const wxString& path : unopened)
         TellReportNotOpened(this, path);
 }
 

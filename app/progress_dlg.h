@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <wx/icon.h>
 #include <wx/string.h>
@@ -24,6 +25,9 @@ class wxGauge;
 class wxTextCtrl;
 class wxToolBar;
 
+namespace shell {
+class FileOpening;
+}
 namespace ui {
 class ReportGrid;
 }
@@ -71,6 +75,8 @@ private:
     void EndWorker();
     // The latest progress and status of the walk, on the display tick.
     void ShowWalk();
+    // Takes the answers of Save Report's openers, on the opener tick.
+    void AskOpeners();
 
     CReportApp& m_app;
     wxButton* m_btnStop = nullptr;
@@ -96,6 +102,13 @@ private:
     std::unique_ptr<CStatusOnUiThread> m_statusSink;
     std::unique_ptr<CReportDialogOnUiThread> m_dialogSink;
     wxTimer m_displayTick{this};
+    // Saved grids whose opener has yet to answer; the UI thread's only.
+    struct SavedGrid {
+        std::unique_ptr<shell::FileOpening> opening;
+        wxString path;
+    };
+    std::vector<SavedGrid> m_openings;
+    wxTimer m_openerTick{this};
     std::thread m_worker;
 };
 

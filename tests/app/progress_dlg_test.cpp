@@ -15,6 +15,7 @@
 #include "tests/rdo/scoped_env.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/gui_actions.h"
+#include "tests/support/held_opener.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/modal_expect.h"
 #include "tests/support/recorded_opens.h"
@@ -455,13 +456,95 @@ TEST_F(ProgressDlgTest, SaveReportSaysWhereTheFileWentWhenNoProgramOpensIt)
             SCOPED_TRACE(c.saved);
             ScopedEnv path("PATH", c.programs.File("").c_str());
             const ChooseFolder chosen(saves.File(""));
-            wxTEST_DIALOG(PressButton(dlg.FindWindow(IDC_SAVE_REPORT)),
-                          ExpectMessage(wxString::FromUTF8("The report was saved as " + c.saved +
-                                                           ", but no program could open it.")));
+            const ExpectMessage notOpened(
+                wxString::FromUTF8("The report was saved as " + c.saved + ", but no program could open it."));
+            wxTEST_DIALOG(PressButton(dlg.FindWindow(IDC_SAVE_REPORT));
+                          EXPECT_TRUE(PumpUntil([&] { return notOpened.Shown(); })), notOpened);
             EXPECT_EQ(ReadBytes(c.saved), "\xFF\xFE" + EncodeUtf16Le(dlg.Grid()->ExportToHtml()));
         }
         dlg.Close();
     });
+}
+
+// The opener may keep running while the viewer it started is open: Save Report comes back at once
+// and the dialog stays live, hearing the opener's answer whenever it comes.
+TEST_F(ProgressDlgTest, SaveReportComesBackBeforeTheOpenerAnswersAndHearsItLater)
+{
+    Select({"Beta\\Inbox\\"});
+    CProgressDlg dlg(nullptr, app);
+    TempDir saves;
+    const HeldOpener failing(3), succeeding(0);
+    Run(dlg, [&] {
+        ASSERT_TRUE(WaitForEnd(dlg));
+        shell::SetOpenRecorder({});
+        const ChooseFolder chosen(saves.File(""));
+        {
+            // The opener cannot answer until released, which happens only once the press is over.
+            ScopedEnv path("PATH", failing.Folder().c_str());
+            const ExpectMessage notOpened(wxString::FromUTF8("The report was saved as " + saves.File("HtmlReport.html") +
+                                                             ", but no program could open it."));
+            wxTEST_DIALOG(PressButton(dlg.FindWindow(IDC_SAVE_REPORT));
+                          EXPECT_TRUE(PumpUntil([&] { return failing.Pid() > 0; }));
+                          EXPECT_FALSE(notOpened.Shown()) << "told before the opener answered";
+                          EXPECT_TRUE(shell::PathExists(saves.File("HtmlReport.html"))) << "saved at once";
+                          failing.Release();
+                          EXPECT_TRUE(PumpUntil([&] { return notOpened.Shown(); })), notOpened);
+            EXPECT_TRUE(failing.Gone());
+        }
+        {
+            // An opener that answers success, however late, leaves the dialog silent.
+            ScopedEnv path("PATH", succeeding.Folder().c_str());
+            UnexpectedDialogGuard silent;
+            PressButton(dlg.FindWindow(IDC_SAVE_REPORT));
+            ASSERT_TRUE(PumpUntil([&] { return succeeding.Pid() > 0; }));
+            succeeding.Release();
+            EXPECT_TRUE(PumpUntil([&] { return succeeding.Gone(); })) << "the dialog took the answer";
+        }
+        EXPECT_EQ(saves.Entries(), (Texts{"HtmlReport(0).html", "HtmlReport.html"}));
+        dlg.Close();
+    });
+}
+
+// A dialog ended or destroyed before its opener answers tells nobody, and leaves no opener
+// unreaped.
+TEST_F(ProgressDlgTest, AnOpenerThatAnswersAfterTheDialogEndedIsReapedSilently)
+{
+    Select({"Beta\\Inbox\\"});
+    TempDir saves;
+    const ChooseFolder chosen(saves.File(""));
+    const HeldOpener afterClose(3), afterDestroy(3);
+    {
+        CProgressDlg dlg(nullptr, app);
+        Run(dlg, [&] {
+            UnexpectedDialogGuard silent;
+            ASSERT_TRUE(WaitForEnd(dlg));
+            shell::SetOpenRecorder({});
+            ScopedEnv path("PATH", afterClose.Folder().c_str());
+            PressButton(dlg.FindWindow(IDC_SAVE_REPORT));
+            ASSERT_TRUE(PumpUntil([&] { return afterClose.Pid() > 0; }));
+            dlg.Close();
+        });
+        UnexpectedDialogGuard silent;
+        afterClose.Release();
+        EXPECT_TRUE(PumpUntil([&] { return afterClose.Gone(); }));
+    }
+    UnexpectedDialogGuard silent;
+    auto dlg = std::make_unique<CProgressDlg>(nullptr, app);
+    dlg->SetReportTarget(wxString::FromUTF8(reportPath), true);
+    {
+        const shell::ScopedOpenRecorder report([](const std::string&) {});
+        dlg->Init();
+        dlg->Show();
+        ASSERT_TRUE(WaitForEnd(*dlg));
+    }
+    {
+        ScopedEnv path("PATH", afterDestroy.Folder().c_str());
+        PressButton(dlg->FindWindow(IDC_SAVE_REPORT));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return afterDestroy.Pid() > 0; }));
+    dlg.reset();
+    afterDestroy.Release();
+    EXPECT_TRUE(PumpUntil([&] { return afterDestroy.Gone(); }));
 }
 
 TEST_F(ProgressDlgTest, SaveReportWaitsForTheJobAndSaysWhenTheFileCannotBeMade)

@@ -38,9 +38,14 @@ class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 public:
     explicit ExpectMessage(const wxString& text, int answer = wxID_OK) : m_text(text), m_answer(answer) {}
 
+    // True once a message box came to this expectation: what a test waits for when the box is
+    // shown later, from the event loop.
+    bool Shown() const { return m_shown; }
+
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
+        m_shown = true;
         EXPECT_EQ(box->GetMessage(), m_text);
         EXPECT_EQ(box->GetTitle(), "Pelmarine");
         return m_answer;
@@ -50,6 +55,7 @@ protected:
 private:
     wxString m_text;
     int m_answer;
+    mutable bool m_shown = false;
 };
 
 // A dialog of class T, answered with id (IDOK, IDCANCEL, ...) without being shown.

@@ -50,6 +50,10 @@ struct NdbOptions {
     // so a reader inflates and then decodes.
     bool compress = false;
     bool ost = false; // the header calls the file an OST ("SO") rather than a PST ("SM")
+    // The file (and the header's end of file) ends after its last page rather than where the
+    // last allocation map's reach ends, as stores written by mail programs do: a 4 KiB-page file
+    // then shrinks from 16.8 MB to what it holds. Readers need only the data.
+    bool shortEnd = false;
 };
 
 // Node identifiers: the low five bits are the type.

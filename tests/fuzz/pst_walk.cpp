@@ -164,7 +164,7 @@ private:
     void Spend()
     {
         if (++m_spent > m_budget)
-            throw Unbounded("the backend handed out more than " + std::to_string(m_budget) +
+            throw Finding("the backend handed out more than " + std::to_string(m_budget) +
                             " folders, items and attachments from a file that holds fewer");
     }
 
@@ -185,11 +185,14 @@ private:
     void Folder(rdo::FolderSource& folder)
     {
         ++m_counts.backendFolders;
+        const wxString entryId = folder.EntryId();
+        if (!m_tree.insert(entryId.utf8_string()).second)
+            throw Finding("the backend handed out folder " + entryId.utf8_string() + " twice: a report counts it twice");
         Guarded([&] { folder.Name(); });
         Guarded([&] { folder.ContainerClass(); });
         // A report lists the tree first and opens each folder again by its entry ID to count it.
         std::shared_ptr<rdo::FolderSource> reopened;
-        Guarded([&] { reopened = m_store.FolderByEntryId(folder.EntryId()); });
+        Guarded([&] { reopened = m_store.FolderByEntryId(entryId); });
         rdo::FolderSource& counted = reopened ? *reopened : folder;
         Each([&] { return counted.ItemCount(); }, [&](int i) { return counted.Item(i); },
              [&](rdo::MessageSource& item) { Item(item); });
@@ -214,6 +217,7 @@ private:
     const uint64_t m_budget;
     uint64_t m_spent = 0;
     WalkCounts& m_counts;
+    std::set<std::string> m_tree; // entry IDs of the folders handed out
 };
 
 void WalkReader(const std::string& path, WalkCounts& counts)

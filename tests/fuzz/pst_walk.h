@@ -28,9 +28,9 @@ struct WalkCounts {
     size_t backendErrors = 0;
 };
 
-// The backend handed out more folders, items and attachments (or failed asking for them more
-// often) than a file of that size can hold: it counts some of them twice or loops.
-class Unbounded : public std::logic_error {
+// What the backend must never do: hand out one folder of the tree twice, or more folders, items
+// and attachments (or fail asking for them more often) than a file of that size can hold.
+class Finding : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
@@ -45,8 +45,8 @@ public:
 // With the file backend (rdo::PstStore), as a report walks a store: its name and ID, the root
 // folder, each folder's name, class and entry ID, the folder opened again by that ID, its
 // subfolders through SubFolder(i) recursively and its items through Item(i), the properties a
-// report reads of each item and its attachments. Nothing is skipped as seen before: what the
-// backend hands out twice is walked twice, and past the file's size throws Unbounded.
+// report reads of each item and its attachments. Nothing is skipped as seen before: a folder
+// the tree holds twice throws Finding, as does asking for more than the file can hold.
 //
 // A pstfile::FormatError (or rdo::BackendError) fails only the part it came from and is
 // counted; anything else thrown passes to the caller.

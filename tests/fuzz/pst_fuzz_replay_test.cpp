@@ -1,6 +1,7 @@
 // Replays the fuzzer's seeds, damaged copies of them and every input that once failed it through
 // the same walk the fuzzer runs, with the reader built as the fuzzer builds it (checksums passed
-// over, so damaged bytes reach the checks behind them). Nothing but FormatError may come out.
+// over, so damaged bytes reach the checks behind them), and the file backend over it. Nothing but
+// FormatError and BackendError may come out, and the backend hands out no more than the file holds.
 #include "tests/fuzz/pst_walk.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST_P(WrittenSeed, IsReadWithoutError)
     const pstfuzz::WalkCounts counts = Walk().Run(ReadFile(GetParam()));
     EXPECT_EQ(counts.formatErrors, 0u);
     EXPECT_GE(counts.folders, 2u); // the root and the IPM subtree at least
+    EXPECT_EQ(counts.backendErrors, 0u);
+    EXPECT_GE(counts.backendFolders, 1u);
 }
 
 // Damaged copies: bytes changed at a fixed stride, or the file cut short at several lengths.
@@ -126,6 +129,7 @@ void WalkDamagedCopies(const Bytes& original)
         EXPECT_NO_THROW(counts = walk.Run(cut));
         if (cut.size() < 512) {
             EXPECT_EQ(counts.formatErrors, 1u) << "a file without a whole header opens";
+            EXPECT_EQ(counts.backendErrors, 1u) << "a file without a whole header opens";
         }
     }
 }
@@ -135,10 +139,13 @@ TEST_P(WrittenSeed, DamagedCopiesFailCleanly) { WalkDamagedCopies(ReadFile(GetPa
 TEST_P(SampleSeed, IsWalked)
 {
     const pstfuzz::WalkCounts counts = Walk().Run(ReadFile(GetParam()));
-    if (GetParam().filename().string().rfind("BROKEN_", 0) == 0)
+    if (GetParam().filename().string().rfind("BROKEN_", 0) == 0) {
         EXPECT_EQ(counts.folders, 0u);
-    else
+        EXPECT_EQ(counts.backendFolders, 0u);
+    } else {
         EXPECT_GT(counts.messages, 0u);
+        EXPECT_GT(counts.backendItems, 0u);
+    }
 }
 
 TEST_P(SampleSeed, DamagedCopiesFailCleanly)
@@ -149,13 +156,13 @@ TEST_P(SampleSeed, DamagedCopiesFailCleanly)
     WalkDamagedCopies(original);
 }
 
-TEST_P(Regression, EndsWithoutAnythingButFormatErrors)
+TEST_P(Regression, EndsWithoutAnythingButDocumentedErrors)
 {
     const Bytes input = ReadFile(GetParam());
     ASSERT_GE(input.size(), 512u) << "cannot read " << GetParam();
     pstfuzz::WalkCounts counts;
     EXPECT_NO_THROW(counts = Walk().Run(input));
-    EXPECT_GT(counts.formatErrors, 0u) << "the damage went unnoticed";
+    EXPECT_GT(counts.formatErrors + counts.backendErrors, 0u) << "the damage went unnoticed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenSeed, ::testing::ValuesIn(Written()), Named);

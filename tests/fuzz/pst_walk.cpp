@@ -1,7 +1,9 @@
 #include "tests/fuzz/pst_walk.h"
 
 #include "platform/pst/messaging.h"
+#include "platform/rdo/pst_store.h"
 
+#include <filesystem>
 #include <set>
 
 namespace pstfuzz {
@@ -114,17 +116,118 @@ private:
     WalkCounts m_counts;
     std::set<uint32_t> m_folders, m_messages;
 };
-} // namespace
 
-WalkCounts WalkStore(const std::string& path)
+// What a report reads of an item and of an attachment.
+const uint32_t kItemTags[] = {
+    0x0037001F, 0x001A001F,                         // subject, message class
+    0x0E070003, 0x0E080003,                         // flags, size
+    0x0E060040, 0x00390040, 0x30070040, 0x30080040, // delivery, submit, creation, modification
+    0x0C1A001F, 0x5D01001F, 0x0C1F001F,             // sender name, SMTP address, address
+};
+const uint32_t kAttachmentTags[] = {0x37050003, 0x0E200003, 0x3707001F, 0x3704001F, 0x3703001F};
+
+// Each folder, item or attachment of a store takes a node or subnode entry and a table row:
+// more than 16 bytes of the file in every form.
+constexpr uint64_t kLeastBytesPerObject = 16;
+
+class BackendWalker {
+public:
+    BackendWalker(rdo::PstStore& store, uint64_t fileSize, WalkCounts& counts)
+        : m_store(store), m_budget(fileSize / kLeastBytesPerObject + 64), m_counts(counts)
+    {
+    }
+
+    // Runs one call; the errors the backend documents end only that call.
+    template <class Call> void Guarded(Call call)
+    {
+        try {
+            call();
+        } catch (const rdo::BackendError&) {
+            ++m_counts.backendErrors;
+        } catch (const pstfile::FormatError&) {
+            ++m_counts.backendErrors;
+        }
+    }
+
+    void Store()
+    {
+        Guarded([&] { m_store.DisplayName(); });
+        Guarded([&] { m_store.StoreId(); });
+        std::shared_ptr<rdo::FolderSource> root;
+        Guarded([&] { root = m_store.RootFolder(); });
+        if (root)
+            Folder(*root);
+    }
+
+private:
+    // One more folder, item or attachment asked for.
+    void Spend()
+    {
+        if (++m_spent > m_budget)
+            throw Finding("the backend handed out more than " + std::to_string(m_budget) +
+                            " folders, items and attachments from a file that holds fewer");
+    }
+
+    // Asks for count() children one at a time as a report does, and visits each handed out.
+    template <class Count, class Get, class Visit> void Each(Count count, Get get, Visit visit)
+    {
+        int n = 0;
+        Guarded([&] { n = count(); });
+        for (int i = 0; i < n; ++i) {
+            Spend();
+            decltype(get(i)) child;
+            Guarded([&] { child = get(i); });
+            if (child)
+                visit(*child);
+        }
+    }
+
+    void Folder(rdo::FolderSource& folder)
+    {
+        ++m_counts.backendFolders;
+        const wxString entryId = folder.EntryId();
+        if (!m_tree.insert(entryId.utf8_string()).second)
+            throw Finding("the backend handed out folder " + entryId.utf8_string() + " twice: a report counts it twice");
+        Guarded([&] { folder.Name(); });
+        Guarded([&] { folder.ContainerClass(); });
+        // A report lists the tree first and opens each folder again by its entry ID to count it.
+        std::shared_ptr<rdo::FolderSource> reopened;
+        Guarded([&] { reopened = m_store.FolderByEntryId(entryId); });
+        rdo::FolderSource& counted = reopened ? *reopened : folder;
+        Each([&] { return counted.ItemCount(); }, [&](int i) { return counted.Item(i); },
+             [&](rdo::MessageSource& item) { Item(item); });
+        Each([&] { return folder.SubFolderCount(); }, [&](int i) { return folder.SubFolder(i); },
+             [&](rdo::FolderSource& sub) { Folder(sub); });
+    }
+
+    void Item(rdo::MessageSource& item)
+    {
+        ++m_counts.backendItems;
+        for (uint32_t tag : kItemTags)
+            Guarded([&] { item.Property(tag); });
+        Each([&] { return item.AttachmentCount(); }, [&](int a) { return item.Attachment(a); },
+             [&](rdo::AttachmentSource& attachment) {
+                 ++m_counts.backendAttachments;
+                 for (uint32_t tag : kAttachmentTags)
+                     Guarded([&] { attachment.Property(tag); });
+             });
+    }
+
+    rdo::PstStore& m_store;
+    const uint64_t m_budget;
+    uint64_t m_spent = 0;
+    WalkCounts& m_counts;
+    std::set<std::string> m_tree; // entry IDs of the folders handed out
+};
+
+void WalkReader(const std::string& path, WalkCounts& counts)
 {
     std::unique_ptr<pstfile::NodeDatabase> ndb;
     try {
         ndb = std::make_unique<pstfile::NodeDatabase>(path);
     } catch (const pstfile::FormatError&) {
-        WalkCounts counts;
         counts.formatErrors = 1;
-        return counts;
+        return;
     }
     Walker walker(*ndb);
     std::optional<uint32_t> subtree;
@@ -132,7 +235,30 @@ WalkCounts WalkStore(const std::string& path)
     walker.Folder(pstfile::kNidRootFolder, 0);
     if (subtree)
         walker.Folder(*subtree, 0);
-    return walker.Counts();
+    counts = walker.Counts();
+}
+
+void WalkBackend(const std::string& path, WalkCounts& counts)
+{
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    std::unique_ptr<rdo::PstStore> store;
+    try {
+        store = std::make_unique<rdo::PstStore>(wxString::FromUTF8(path), 1252);
+    } catch (const rdo::BackendError&) {
+        ++counts.backendErrors;
+        return;
+    }
+    BackendWalker(*store, ec ? 0 : size, counts).Store();
+}
+} // namespace
+
+WalkCounts WalkStore(const std::string& path)
+{
+    WalkCounts counts;
+    WalkReader(path, counts);
+    WalkBackend(path, counts);
+    return counts;
 }
 
 } // namespace pstfuzz

@@ -42,10 +42,17 @@ int main(int argc, char** argv)
             options.encoding = f.encoding;
             options.compress = f.compress;
             options.layout = f.layout;
+            // A 4 KiB-page file would fill a whole map's reach (16.8 MB): too large to fuzz.
+            options.shortEnd = f.format == pst::Format::Unicode4k;
             for (const char* name : {"AttachmentMethods", "DeepNesting"})
                 pst::WriteStore(model::FixtureStore(name),
                                 std::string(argv[1]) + "/written-" + name + "-" + f.name + ".pst", options);
         }
+        // Heaps over several 4 KiB pages (the page bits of a heap ID), with a short end.
+        pst::WriteOptions options;
+        options.format = pst::Format::Unicode4k;
+        options.shortEnd = true;
+        pst::WriteStore(model::LongHeaps(300), std::string(argv[1]) + "/written-LongHeaps-4k.pst", options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -2,6 +2,7 @@
 // PST file the writer makes of it read by the file backend. Through the one server and the
 // wrappers, every operation of the store reader must answer the same.
 #include "platform/com/class_registry.h"
+#include "platform/pst/messaging.h"
 #include "platform/rdo/server.h"
 #include "tests/rdo/leak_checked_test.h"
 #include "tests/rdo/scoped_env.h"
@@ -62,6 +63,13 @@ TEST_P(PffParity, BothBackendsAnswerEveryCallAlike)
     EXPECT_GT(memory.size(), 8u); // logged on and walked something
 }
 
+// Blocks of a node's data: the pages of its heap.
+size_t HeapPages(pstfile::NodeDatabase& ndb, uint32_t nid)
+{
+    const std::optional<pstfile::NodeEntry> node = ndb.FindNode(nid);
+    return node ? pstfile::DataTree(ndb, node->dataBid).BlockCount() : 0;
+}
+
 class PffParityForms : public LeakCheckedTest {
 protected:
     ScopedOleInit ole;
@@ -73,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PffParity, ::testing::ValuesIn(model::StoreFi
 
 // The forms of file a user may have besides the plain Unicode one: every call answers as the
 // store model does. (ANSI files hold 8-bit texts, so they are checked against libpff instead.)
+// The sample mailbox's heaps fit one page each; a store of long heaps has heap IDs that name
+// later pages, whose bits are split otherwise in 4 KiB-page files.
 TEST_F(PffParityForms, EveryFormAnswersAsTheModel)
 {
     using pst::Encoding;
@@ -83,6 +93,7 @@ TEST_F(PffParityForms, EveryFormAnswersAsTheModel)
         Encoding encoding;
         bool compress;
         pst::Layout layout;
+        bool longHeaps = false; // model::LongHeaps rather than the sample mailbox
     } forms[] = {
         {"unicode-permute", Format::Unicode, Encoding::Permute, false, pst::Layout::Pst},
         {"unicode-cyclic", Format::Unicode, Encoding::Cyclic, false, pst::Layout::Pst},
@@ -92,11 +103,16 @@ TEST_F(PffParityForms, EveryFormAnswersAsTheModel)
         {"4k-compressed-cyclic", Format::Unicode4k, Encoding::Cyclic, true, pst::Layout::Pst},
         {"ost", Format::Unicode, Encoding::Permute, false, pst::Layout::Ost},
         {"ost-4k-compressed", Format::Unicode4k, Encoding::None, true, pst::Layout::Ost},
+        {"4k-long-heaps", Format::Unicode4k, Encoding::None, false, pst::Layout::Pst, true},
     };
-    const model::StoreModel store = model::SampleMailbox(model::FileTime::Utc(2026, 6, 1));
-    const std::vector<std::string> memory = ThroughMemory(store);
+    const model::StoreModel mailbox = model::SampleMailbox(model::FileTime::Utc(2026, 6, 1));
+    const model::StoreModel longHeaps = model::LongHeaps(3000);
+    const std::vector<std::string> mailboxThroughMemory = ThroughMemory(mailbox);
+    const std::vector<std::string> longHeapsThroughMemory = ThroughMemory(longHeaps);
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
+        const model::StoreModel& store = f.longHeaps ? longHeaps : mailbox;
+        const std::vector<std::string>& memory = f.longHeaps ? longHeapsThroughMemory : mailboxThroughMemory;
         pst::WriteOptions options;
         options.format = f.format;
         options.encoding = f.encoding;
@@ -104,6 +120,15 @@ TEST_F(PffParityForms, EveryFormAnswersAsTheModel)
         options.layout = f.layout;
         TempDir dir;
         std::vector<std::string> file = ThroughFile(store, dir, options);
+        if (f.longHeaps) {
+            // Its only folder's contents table, and the first item with long texts.
+            const uint32_t contents = pstfile::NidWithType(pst::kNidFirstModelFolder, pstfile::kNidTypeContentsTable);
+            pstfile::NodeDatabase ndb(dir.File("store.pst"));
+            EXPECT_GT(HeapPages(ndb, contents), 2u);
+            const std::unique_ptr<pstfile::TableContext> table = pstfile::OpenTable(ndb, contents);
+            ASSERT_TRUE(table);
+            EXPECT_GT(HeapPages(ndb, table->RowId(0)), 1u);
+        }
         // An offline store's top folder is its "IPM_SUBTREE", whatever the model calls it.
         if (f.layout == pst::Layout::Ost) {
             for (std::string& line : file) {

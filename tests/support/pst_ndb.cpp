@@ -499,7 +499,7 @@ void NdbWriter::Finish(const std::vector<uint32_t>& nextNidIndex)
 
     const Form& f = FormOf(m_options.format);
     const uint64_t lastRegion = (m_cursor - 1 - f.firstMap) / MapSpan(f);
-    const uint64_t eof = RegionStart(f, lastRegion + 1);
+    const uint64_t eof = m_options.shortEnd ? AlignUp(m_cursor, f.page) : RegionStart(f, lastRegion + 1);
     uint64_t amapLast = 0, amapFree = 0;
     WriteMaps(eof, amapLast, amapFree);
     WriteHeader(nextNidIndex, eof, amapLast, amapFree, nbt, bbt);
@@ -511,7 +511,7 @@ void NdbWriter::WriteMaps(uint64_t eof, uint64_t& amapLast, uint64_t& amapFree)
 {
     const Form& f = FormOf(m_options.format);
     const uint64_t bitsPerMap = f.mapBytes * 8;
-    const uint64_t regions = (eof - f.firstMap) / MapSpan(f);
+    const uint64_t regions = AlignUp(eof - f.firstMap, MapSpan(f)) / MapSpan(f);
     m_amap.resize(regions * bitsPerMap / 8, 0);
     for (uint64_t k = 0; k < regions; ++k)
         MarkAllocated(RegionStart(f, k), ReservedPages(f, k) * f.page);

@@ -54,6 +54,10 @@ struct NdbOptions {
     // Called for every top-level node as it is added, for tests of readers: it may write blocks
     // of its own making and put them in place of the node's data or subnodes.
     std::function<void(class NdbWriter&, uint32_t nid, uint64_t& dataBid, uint64_t& subBid)> nodeHook;
+    // The file (and the header's end of file) ends after its last page rather than where the
+    // last allocation map's reach ends, as stores written by mail programs do: a 4 KiB-page file
+    // then shrinks from 16.8 MB to what it holds. Readers need only the data.
+    bool shortEnd = false;
 };
 
 // Node identifiers: the low five bits are the type.

@@ -492,4 +492,36 @@ TEST(PstWriterForms, BlockTrailers)
         }
     }
 }
+
+// A file with a short end stops after its last page, where its header says it ends; without, it
+// fills the last allocation map's reach.
+TEST(PstWriterForms, ShortEnd)
+{
+    struct Case {
+        Format format;
+        size_t eofAt, idSize;
+        uint64_t page, fullSize;
+    } cases[] = {{Format::Ansi, 168, 4, 512, 0x4400 + 253952},
+                 {Format::Unicode, 184, 8, 512, 0x4400 + 253952},
+                 {Format::Unicode4k, 184, 8, 4096, 0x22000 + 16678912}};
+    for (const Case& c : cases) {
+        for (bool shortEnd : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(c.format) * 2 + shortEnd);
+            TempDir dir;
+            pst::WriteOptions o;
+            o.format = c.format;
+            o.shortEnd = shortEnd;
+            pst::WriteStore(model::Store("Short").Add(model::Folder("Inbox").Add(model::Mail("Hello"))), dir.File("x"), o);
+            const std::string bytes = ReadBytes(dir.File("x"));
+            ASSERT_GT(bytes.size(), c.eofAt + c.idSize);
+            EXPECT_EQ(Le(reinterpret_cast<const uint8_t*>(bytes.data()) + c.eofAt, c.idSize), bytes.size());
+            if (shortEnd) {
+                EXPECT_LT(bytes.size(), c.fullSize);
+                EXPECT_EQ(bytes.size() % c.page, 0u);
+            } else {
+                EXPECT_EQ(bytes.size(), c.fullSize);
+            }
+        }
+    }
+}
 } // namespace

@@ -107,6 +107,7 @@ NdbOptions NdbOptionsOf(const WriteOptions& o)
     n.format = o.format;
     n.encoding = o.encoding;
     n.compress = o.compress;
+    n.shortEnd = o.shortEnd;
     n.ost = o.layout == Layout::Ost;
     n.nodeHook = o.nodeHook;
     return n;

@@ -52,6 +52,7 @@ struct WriteOptions {
     Format format = Format::Unicode;
     Encoding encoding = Encoding::None; // of data blocks; internal blocks are never encoded
     bool compress = false;              // Unicode4k only: see NdbOptions::compress
+    bool shortEnd = false;              // see NdbOptions::shortEnd
     Layout layout = Layout::Pst;
     bool headerAllocationFirst = true;  // see LtpOptions::headerFirst
 

@@ -152,19 +152,24 @@ StoreModel EveryItemClass()
     return s;
 }
 
-StoreModel TenThousandItems()
+FolderModel BulkFolder(int items)
 {
-    StoreModel s = Store("Ten thousand");
     FolderModel f = Folder("Bulk");
-    f.items.reserve(10000);
+    f.items.reserve(static_cast<size_t>(items));
     char subject[64];
-    for (int i = 1; i <= 10000; ++i) {
+    for (int i = 1; i <= items; ++i) {
         std::snprintf(subject, sizeof subject, "Bulk message %05d", i);
         std::string name = "Sender " + std::to_string(i % 40);
         f.Add(Mail(subject).From(name, "SMTP", "sender" + std::to_string(i % 40) + "@example.com").Read(i % 3 != 0)
                   .Size(2000 + i % 500).Dated(Day(i % 1000)));
     }
-    s.Add(std::move(f));
+    return f;
+}
+
+StoreModel TenThousandItems()
+{
+    StoreModel s = Store("Ten thousand");
+    s.Add(BulkFolder(10000));
     return s;
 }
 
@@ -186,6 +191,19 @@ const std::pair<const char*, StoreModel (*)()> kFixtures[] = {
     {"SampleArchive", Archive},
 };
 } // namespace
+
+StoreModel LongHeaps(int items)
+{
+    StoreModel s = Store("Long heaps");
+    FolderModel f = BulkFolder(items);
+    // Four texts just small enough to stay on the heap (3,400 bytes as UTF-16).
+    for (size_t i = 0; i < f.items.size(); i += 100) {
+        for (PropTag t : {tag::Body, tag::TransportHeaders, tag::DisplayTo, tag::DisplayCc})
+            f.items[i].Set(t, std::string(1700, static_cast<char>('a' + t % 26)));
+    }
+    s.Add(std::move(f));
+    return s;
+}
 
 std::vector<std::string> StoreFixtureNames()
 {

@@ -18,4 +18,9 @@ std::vector<std::string> StoreFixtureNames();
 // uses). Throws std::out_of_range for an unknown name.
 const StoreModel& FixtureStore(const std::string& name);
 
+// A folder of `items` mails, every hundredth with four texts of a few KB: in every form of file
+// the folder's contents table (from a few hundred items on) and those mails' property contexts
+// keep heaps over several pages.
+StoreModel LongHeaps(int items);
+
 } // namespace model

@@ -1,5 +1,7 @@
 // Writes the store fixtures as PST files into a folder: seeds of the fuzzer and of its replay
-// test, written at build time rather than committed.
+// test, written at build time rather than committed. With --hostile, the crafted stores whose
+// gzipped copies are kept as regression inputs instead.
+#include "tests/support/hostile_stores.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/store_fixtures.h"
 
@@ -8,13 +10,29 @@
 #include <filesystem>
 #include <string>
 
+namespace {
+void WriteHostile(const std::string& folder)
+{
+    pst::hostile::FolderChainListedTwice(folder + "/folder-chain-listed-twice.pst", 12);
+    pst::hostile::SubnodeLeafNamedOften(folder + "/subnode-leaf-named-510-times.pst", 510);
+    pst::hostile::SubnodeLeavesFullOfEntries(folder + "/subnode-leaves-fuller-than-the-file.pst", 64);
+    pst::hostile::RowsInMissingBlocks(folder + "/rows-in-missing-blocks.pst", 1000);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const bool hostile = argc == 3 && std::string(argv[1]) == "--hostile";
+    if (argc != 2 && !hostile) {
+        std::fprintf(stderr, "usage: %s [--hostile] FOLDER\n", argv[0]);
         return 2;
     }
     try {
+        if (hostile) {
+            std::filesystem::create_directories(argv[2]);
+            WriteHostile(argv[2]);
+            return 0;
+        }
         std::filesystem::create_directories(argv[1]);
         for (const std::string& name : model::StoreFixtureNames()) {
             // Ten thousand items make a slow seed that adds no code path the others lack.

@@ -51,12 +51,14 @@ public:
     // Lists every store with its folder tree into tree and the lists (see
     // COutlookStore::FillStoreTree), through a short-lived reader of its own. When the logon
     // fails the user is told and everything stays as it was.
-    // Stores of the profile that the tree leaves out are named, with their reasons, in one
-    // message after the fill; a failed logon's message has the reason on a line of its own. With
-    // problems given, nothing is shown: the reason and the left-out stores go there instead.
+    // Stores of the profile that the tree leaves out, and folders whose subfolders cannot all be
+    // listed, are named with their reasons in one message after the fill; a failed logon's
+    // message has the reason on a line of its own. With problems given, nothing is shown: the
+    // reason and the lines go there instead.
     struct StoreTreeProblems {
         wxString logonFailure; // set when the logon failed ("" when the server gave no reason)
         wxArrayString leftOutStores;
+        wxArrayString unlistedFolders;
     };
     bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items,

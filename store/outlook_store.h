@@ -77,12 +77,16 @@ public:
     // folder item, in insertion order. False only when the stores cannot be listed at all.
     // A store that cannot be listed is left out with a line in GetLeftOutStores; a folder that
     // cannot be read keeps an item (kUnreadableFolderText when its name is what fails) with its
-    // list entries, and its readable subfolders go below it.
+    // list entries, and its readable subfolders go below it. A subfolder list that cannot be read
+    // is named in GetUnlistedFolders.
     bool FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
     // One line per store the last tree fill left out: the store (its file, its profile line or
     // its name) and the reason.
     const wxArrayString& GetLeftOutStores() const { return m_leftOutStores; }
+    // One line per folder below which the last tree fill could not list every folder: its display
+    // path (the store's name and a backslash for the top folder), what was not listed and why.
+    const wxArrayString& GetUnlistedFolders() const { return m_unlistedFolders; }
 
     // The folder class ("IPF.") of a message class ("IPM."), by whole, case-blind comparison.
     static wxString FolderClassFromMessageClass(const wxString& messageClass);
@@ -130,8 +134,9 @@ public:
 
 private:
     void LeaveOutStore(long position, const wxString& name, const wxString& reason);
-    void AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree, wxArrayString* storeIds,
-                         wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+    // path: the folder's display path, which names it when its subfolders cannot be listed.
+    void AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem, ITreeSink* tree,
+                         wxArrayString* storeIds, wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
 
     void OpenFolderPath(const wxString& folderPath, CRdoFolders folders, const wxString& messageClass);
     bool FolderExists(const wxString& name, CRdoFolders& folders);
@@ -156,4 +161,5 @@ private:
     Clock m_clock;
     wxString m_strFailure;
     wxArrayString m_leftOutStores;
+    wxArrayString m_unlistedFolders;
 };

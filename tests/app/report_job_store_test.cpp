@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -445,4 +446,37 @@ TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
     EXPECT_NE(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), false), "");
     EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), true), "");
     EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("other")), false), "");
+}
+
+// The tree fill's one message names the stores left out and, after them, the folders below which
+// not every folder could be listed, each with the reason.
+TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessage)
+{
+    const std::string folders = "Not every folder could be listed:\n"
+                                "Alpha\\Sent Items\\: subfolders cannot be read: injected failure of call " +
+                                std::to_string(rdo::dispid::FolderFolders) + " of 'Sent Items'";
+    const struct {
+        const char* what;
+        std::function<void(MemoryFaults&)> fault;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"nothing fails", [](MemoryFaults&) {}, {}},
+        {"a subfolder list fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders); }, {folders}},
+        {"and a store is left out",
+         [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders).FailFetch(ObjectKind::Store, "Beta");
+         },
+         {"These stores of the profile are left out:\ninjected failure to fetch 'Beta'\n\n" + folders}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Faults() = MemoryFaults();
+        c.fault(server.Faults());
+        MessageBoxRecorder messages;
+        runner::FolderListing listing;
+        runner::TreeLists lists;
+        EXPECT_TRUE(app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items));
+        EXPECT_EQ(messages.shown, c.shown);
+    }
 }

@@ -115,8 +115,17 @@ public:
     wxDateTime GetReferenceTime() const { return m_dtNow; }
 
     // Walks every item of the folder into record. Reads that fail skip what they guard, never the
-    // walk; a stop ends it before the next item or attachment.
+    // walk; a stop ends it before the next item or attachment. What could not be read is in
+    // GetWalkGaps afterwards.
     void CollectFolderStatistics(CRdoFolder& folder, CFolderStats* record);
+    // What the last walk could not read: the folder's item list (then nothing was counted), or
+    // items that could not be fetched, with the first one's reason.
+    struct WalkGaps {
+        bool itemListUnread = false;
+        long unreadItems = 0;
+        wxString reason;
+    };
+    const WalkGaps& GetWalkGaps() const { return m_walkGaps; }
     // The item's sender name and address; an output is written only when something is found.
     void GetSender(CRdoMail& item, wxString& senderName, wxString& senderAddress);
     // A text property by DASL name, as the store holds it; a date as "%Y-%m-%d"; "" for any other
@@ -145,6 +154,7 @@ private:
 
     class StatusThrottle;
     void CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status);
+    void NoteUnreadItem(const wxString& reason);
     bool TakesEveryItem() const;
 
     CRdoSession m_session;
@@ -162,4 +172,5 @@ private:
     wxString m_strFailure;
     wxArrayString m_leftOutStores;
     wxArrayString m_unlistedFolders;
+    WalkGaps m_walkGaps;
 };

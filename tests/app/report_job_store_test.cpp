@@ -459,8 +459,8 @@ TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
 TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessage)
 {
     const std::string folders = "Not every folder could be listed:\n"
-                                "Alpha\\Sent Items\\: subfolders cannot be read: injected failure of call " +
-                                std::to_string(rdo::dispid::FolderFolders) + " of 'Sent Items'";
+                                "Alpha\\Sent Items\\: subfolders cannot be read: " +
+                                InjectedCallFailure(rdo::dispid::FolderFolders, "Sent Items");
     const struct {
         const char* what;
         std::function<void(MemoryFaults&)> fault;
@@ -473,7 +473,7 @@ TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessag
          [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders).FailFetch(ObjectKind::Store, "Beta");
          },
-         {"These stores of the profile are left out:\ninjected failure to fetch 'Beta'\n\n" + folders}},
+         {"These stores of the profile are left out:\n" + InjectedFetchFailure("Beta") + "\n\n" + folders}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -520,10 +520,10 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
 {
     Select({});
     Run();
-    const std::string listless = "Skipped: item list could not be read: injected failure of call " +
-                                 std::to_string(rdo::dispid::FolderItems) + " of 'Listless'";
-    const std::string gappy = "2 items could not be read: injected failure to fetch 'bad1'";
-    const std::string oneBad = "1 item could not be read: injected failure to fetch 'bad3'";
+    const std::string listless =
+        "Skipped: item list could not be read: " + InjectedCallFailure(rdo::dispid::FolderItems, "Listless");
+    const std::string gappy = "2 items could not be read: " + InjectedFetchFailure("bad1");
+    const std::string oneBad = "1 item could not be read: " + InjectedFetchFailure("bad3");
     ASSERT_EQ(grid.rows.size(), 4u);
     EXPECT_EQ(grid.Texts(0), (std::vector<std::string>{"Delta\\Listless\\", "", "", "", "", "", "", "", listless}));
     EXPECT_EQ(grid.Texts(1),

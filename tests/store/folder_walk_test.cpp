@@ -201,9 +201,6 @@ TEST_F(FolderWalk, EachGuardedReadThatFailsSkipsOnlyWhatItGuards)
 // with the first one's reason. An item read with some properties failing was read.
 TEST_F(FolderWalk, WhatCannotBeReadIsToldWithTheFirstReason)
 {
-    const auto failure = [](DISPID call, const std::string& name) {
-        return "injected failure of call " + std::to_string(call) + " of '" + name + "'";
-    };
     const struct {
         const char* what;
         Fault fault;
@@ -213,15 +210,15 @@ TEST_F(FolderWalk, WhatCannotBeReadIsToldWithTheFirstReason)
     } cases[] = {
         {"nothing fails", [](MemoryFaults&) {}, false, 0, ""},
         {"items fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
-         failure(id::FolderItems, "Inbox")},
+         InjectedCallFailure(id::FolderItems, "Inbox")},
         {"no items", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
          "the folder gives no item list"},
         {"item count fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsCount); }, true, 0,
-         failure(id::ItemsCount, "Inbox")},
+         InjectedCallFailure(id::ItemsCount, "Inbox")},
         {"second item fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B"); }, false, 1,
-         "injected failure to fetch 'B'"},
+         InjectedFetchFailure("B")},
         {"both item fetches fail", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B").FailFetch(ObjectKind::Item, "A"); },
-         false, 2, "injected failure to fetch 'A'"},
+         false, 2, InjectedFetchFailure("A")},
         {"no item objects", [](MemoryFaults& f) { f.NoObject(ObjectKind::Items, "Inbox", id::ItemsItem); }, false, 2,
          "no item at position 1"},
         {"size and attachments fail",

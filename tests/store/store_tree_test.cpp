@@ -188,8 +188,7 @@ TEST_F(StoreTree, AFailedStoreIdReadEndsTheStoresListingAndKeepsTheListsInStep)
     EXPECT_TRUE(fill.ok);
     EXPECT_EQ(fill.unlisted, std::vector<std::string>{
                                  "Mailbox\\Inbox\\Projects\\: store ID cannot be read; it and the folders after it are "
-                                 "not listed: injected failure of call " + std::to_string(id::FolderStoreID) +
-                                 " of 'Projects'"});
+                                 "not listed: " + InjectedCallFailure(id::FolderStoreID, "Projects")});
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
                                   "    Projects [10]\n"
@@ -246,9 +245,6 @@ TEST_F(StoreTree, AnUnreadableFolderKeepsItsPlaceAndItsSubfolders)
 // shows no folder. A folder without a list simply has no subfolders.
 TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
 {
-    const auto failure = [](DISPID call, const std::string& name) {
-        return "injected failure of call " + std::to_string(call) + " of '" + name + "'";
-    };
     const std::string inboxOnly = "Mailbox [-] x\n  Inbox [10] x\n" + kAfterInbox;
     const struct {
         const char* what;
@@ -258,19 +254,19 @@ TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
     } cases[] = {
         {"next subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext); },
          "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
-         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + failure(id::FoldersGetNext, "Inbox")}},
+         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
         {"first subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetFirst); },
-         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + failure(id::FoldersGetFirst, "Inbox")}},
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FoldersGetFirst, "Inbox")}},
         {"subfolders fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderFolders); },
-         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + failure(id::FolderFolders, "Inbox")}},
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Inbox")}},
         {"no subfolders", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderFolders); },
          inboxOnly, {}},
         // Both stores' top folders have this name.
         {"top folder's subfolders fail",
          [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders); },
          "Mailbox [-] x\nArchive [-] x\n",
-         {"Mailbox\\: subfolders cannot be read: " + failure(id::FolderFolders, "Top of Personal Folders"),
-          "Archive\\: subfolders cannot be read: " + failure(id::FolderFolders, "Top of Personal Folders")}},
+         {"Mailbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders"),
+          "Archive\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

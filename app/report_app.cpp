@@ -42,6 +42,7 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
 {
     bool filled = false;
     wxArrayString leftOut;
+    wxArrayString unlisted;
     {
         auto reader = std::make_unique<COutlookStore>();
         if (!reader->Logon()) {
@@ -57,15 +58,25 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
         }
         filled = reader->FillStoreTree(tree, storeNames, storeIds, entryIds, items);
         leftOut = reader->GetLeftOutStores();
+        unlisted = reader->GetUnlistedFolders();
     } // the reader logs its session off here
     {
         std::lock_guard guard(g_currentSessionLock);
         g_pCurrentSession = nullptr;
     }
-    if (problems)
+    if (problems) {
         problems->leftOutStores = leftOut;
-    else if (!leftOut.empty())
-        ui::AppMessageBox("These stores of the profile are left out:\n" + wxJoin(leftOut, '\n', '\0'), wxOK);
+        problems->unlistedFolders = unlisted;
+        return filled;
+    }
+    wxString message;
+    if (!leftOut.empty())
+        message = "These stores of the profile are left out:\n" + wxJoin(leftOut, '\n', '\0');
+    if (!unlisted.empty())
+        message += (message.empty() ? "" : "\n\n") + wxString("Not every folder could be listed:\n") +
+                   wxJoin(unlisted, '\n', '\0');
+    if (!message.empty())
+        ui::AppMessageBox(message, wxOK);
     return filled;
 }
 

@@ -51,12 +51,14 @@ public:
     // Lists every store with its folder tree into tree and the lists (see
     // COutlookStore::FillStoreTree), through a short-lived reader of its own. When the logon
     // fails the user is told and everything stays as it was.
-    // Stores of the profile that the tree leaves out are named, with their reasons, in one
-    // message after the fill; a failed logon's message has the reason on a line of its own. With
-    // problems given, nothing is shown: the reason and the left-out stores go there instead.
+    // Stores of the profile that the tree leaves out, and folders whose subfolders cannot all be
+    // listed, are named with their reasons in one message after the fill; a failed logon's
+    // message has the reason on a line of its own. With problems given, nothing is shown: the
+    // reason and the lines go there instead.
     struct StoreTreeProblems {
         wxString logonFailure; // set when the logon failed ("" when the server gave no reason)
         wxArrayString leftOutStores;
+        wxArrayString unlistedFolders;
     };
     bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items,
@@ -81,13 +83,19 @@ public:
 
     // The report job, on the report's worker thread: one grid row per selected folder of
     // m_taskInfo, a folder walk per opened folder, then the chosen writer unless stopped, and the
-    // outcome in the dialog's caption. A folder that is not counted ends its row with the reason;
+    // outcome in the dialog's caption. A folder that is not counted ends its row with the reason,
+    // one with items that could not be read with how many and the first reason, never "Done";
     // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
     // no controls to change).
     void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
                         IReportDialogSink* dialog, wxString path, bool bHtml);
-    // Shows a folder record's figures and "Done" in its grid row.
-    void UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record);
+    // Shows a folder record's figures in its grid row and "Done" in green, or, when some of its
+    // items could not be read, itemsNotRead.
+    void UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,
+                         const wxString& itemsNotRead = wxString());
+    // One line per folder of the last report that was not read in full, a damaged folder skipped
+    // or one with items that could not be read: its display path and its row's status.
+    const wxArrayString& GetFoldersNotRead() const { return m_foldersNotRead; }
 
     // The settings of the next report: written by the main dialog on the UI thread while no report
     // runs, only read by the job.
@@ -99,6 +107,7 @@ private:
     bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
 
     StoreFileTest m_isStoreFile;
+    wxArrayString m_foldersNotRead;
 };
 
 // The one application object of the process, made on first use.

@@ -24,6 +24,7 @@ const wxString kSkippedStore = "Skipped: store could not be opened";
 const wxString kSkippedNoFolder = "Skipped: no folder in path";
 const wxString kSkippedFolderNotFound = "Skipped: folder not found";
 const wxString kSkipped = "Skipped: ";
+const wxString kSkippedItemList = "Skipped: item list could not be read: ";
 
 const wxString kGeneratingReport = "Generating report...";
 const wxString kCompleted = "Process completed successfully";
@@ -97,6 +98,13 @@ wxString UnreadableReason(CRdoFolder& folder)
     return wxString();
 }
 
+// The status of a counted folder some of whose items could not be read.
+wxString ItemsNotReadText(const COutlookStore::WalkGaps& gaps)
+{
+    return wxString::Format("%ld item%s could not be read: ", gaps.unreadItems, gaps.unreadItems == 1 ? "" : "s") +
+           gaps.reason;
+}
+
 // Element i of one of the parallel arrays; a shorter array (a hand-edited task file) gives "".
 wxString At(const wxArrayString& list, size_t i)
 {
@@ -109,6 +117,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                                 IReportDialogSink* dialog, wxString path, bool bHtml)
 {
     FolderStatsList records;
+    m_foldersNotRead.clear();
     bool written = false;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
@@ -159,15 +168,28 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 CRdoFolder folder;
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
                 const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
+                // A folder not read in full says so in its row and in m_foldersNotRead.
+                auto skip = [&](const wxString& status) {
+                    grid->SetItemText(row, Status, status);
+                    m_foldersNotRead.Add(displayPath + ": " + status);
+                };
                 if (!unreadable.empty()) {
-                    grid->SetItemText(row, Status, kSkipped + unreadable);
+                    skip(kSkipped + unreadable);
                 } else if (found) {
                     auto record = std::make_unique<CFolderStats>();
                     record->SetFolderName(displayPath);
                     store->CollectFolderStatistics(folder, record.get());
-                    records.push_back(std::move(record));
                     folder.ReleaseDispatch();
-                    UpdateFolderRow(grid, row, records.back().get());
+                    const COutlookStore::WalkGaps& gaps = store->GetWalkGaps();
+                    if (gaps.itemListUnread) {
+                        skip(kSkippedItemList + gaps.reason);
+                    } else {
+                        records.push_back(std::move(record));
+                        const wxString itemsNotRead = gaps.unreadItems ? ItemsNotReadText(gaps) : wxString();
+                        UpdateFolderRow(grid, row, records.back().get(), itemsNotRead);
+                        if (!itemsNotRead.empty())
+                            m_foldersNotRead.Add(displayPath + ": " + itemsNotRead);
+                    }
                 } else {
                     grid->SetItemText(row, Status, kSkippedFolderNotFound);
                 }
@@ -216,7 +238,8 @@ bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStats
     return bHtml ? WriteHtmlReport(path, &records) : WriteExcelReport(path, &records);
 }
 
-void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record)
+void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,
+                                 const wxString& itemsNotRead)
 {
     grid->SetItemText(row, ItemCount, record->GetItemCountText());
     grid->SetItemText(row, TotalSize, record->GetTotalSizeText());
@@ -225,6 +248,10 @@ void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFold
     grid->SetItemText(row, UnreadCount, record->GetUnreadCountText());
     grid->SetItemText(row, AttachmentCount, record->GetAttachmentCountText());
     grid->SetItemValue(row, EmbeddedCount, record->GetEmbeddedCount());
+    if (!itemsNotRead.empty()) {
+        grid->SetItemText(row, Status, itemsNotRead);
+        return;
+    }
     grid->SetItemText(row, Status, kDone);
     grid->SetItemTextColour(row, Status, kDoneColour);
 }

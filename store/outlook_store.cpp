@@ -67,6 +67,7 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
                                   wxArrayString* entryIds, std::vector<TreeItemHandle>* items)
 {
     m_leftOutStores.clear();
+    m_unlistedFolders.clear();
     CRdoStores stores;
     long count = 0;
     try {
@@ -99,7 +100,7 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
             tree->SetCheck(storeItem, true);
             storeNames->Add(name);
             try {
-                AddFolderBranch(root, storeItem, tree, storeIds, entryIds, items);
+                AddFolderBranch(root, name + "\\", storeItem, tree, storeIds, entryIds, items);
             } catch (const CException&) {
                 // The store's listing ends here; what it inserted stays, its lists in step.
             }
@@ -112,23 +113,23 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
 }
 
 // A failure to read a folder's store ID leaves this call: it ends the store's listing.
-void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree,
-                                    wxArrayString* storeIds, wxArrayString* entryIds,
+void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem,
+                                    ITreeSink* tree, wxArrayString* storeIds, wxArrayString* entryIds,
                                     std::vector<TreeItemHandle>* items)
 {
+    // Folders that are not listed are named, or a damaged hierarchy would hide them unseen.
+    auto unlisted = [&](const wxString& what, const CException& e) {
+        m_unlistedFolders.Add(path + ": " + what + ": " + DescribeFailure(e));
+    };
     CRdoFolders subFolders;
-    try {
-        subFolders.AttachDispatch(folder.GetSubFolders());
-    } catch (const CException&) {
-        return;
-    }
-    if (!subFolders.m_lpDispatch)
-        return;
-
     CRdoFolder current;
     try {
+        subFolders.AttachDispatch(folder.GetSubFolders());
+        if (!subFolders.m_lpDispatch)
+            return; // no list: no subfolders
         current.AttachDispatch(subFolders.GetFirstFolder());
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        unlisted("subfolders cannot be read", e);
         return;
     }
     while (current.m_lpDispatch) {
@@ -150,6 +151,7 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem
         }
         const int image = FolderImageIndex(FolderClassFromMessageClass(messageClass));
         const TreeItemHandle branchItem = tree->InsertItem(name, image, parentItem);
+        const wxString branchPath = path + name + "\\";
         wxString entryId;
         try {
             entryId = current.GetEntryID();
@@ -159,16 +161,24 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem
             if (!nameFailure.empty())
                 entryId = kUnreadableEntryIdPrefix + DescribeFailure(e);
         }
-        const wxString storeId = current.GetStoreID();
+        wxString storeId;
+        try {
+            storeId = current.GetStoreID();
+        } catch (const CException& e) {
+            m_unlistedFolders.Add(branchPath + ": store ID cannot be read; it and the folders after it are not listed: " +
+                                  DescribeFailure(e));
+            throw;
+        }
         storeIds->Add(storeId);
         entryIds->Add(entryId);
         items->push_back(branchItem);
         tree->SetCheck(branchItem, true);
-        AddFolderBranch(current, branchItem, tree, storeIds, entryIds, items);
+        AddFolderBranch(current, branchPath, branchItem, tree, storeIds, entryIds, items);
 
         try {
             current.AttachDispatch(subFolders.GetNextFolder());
-        } catch (const CException&) {
+        } catch (const CException& e) {
+            unlisted("subfolders after " + name + " cannot be read", e);
             return;
         }
     }

@@ -77,12 +77,16 @@ public:
     // folder item, in insertion order. False only when the stores cannot be listed at all.
     // A store that cannot be listed is left out with a line in GetLeftOutStores; a folder that
     // cannot be read keeps an item (kUnreadableFolderText when its name is what fails) with its
-    // list entries, and its readable subfolders go below it.
+    // list entries, and its readable subfolders go below it. A subfolder list that cannot be read
+    // is named in GetUnlistedFolders.
     bool FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
     // One line per store the last tree fill left out: the store (its file, its profile line or
     // its name) and the reason.
     const wxArrayString& GetLeftOutStores() const { return m_leftOutStores; }
+    // One line per folder below which the last tree fill could not list every folder: its display
+    // path (the store's name and a backslash for the top folder), what was not listed and why.
+    const wxArrayString& GetUnlistedFolders() const { return m_unlistedFolders; }
 
     // The folder class ("IPF.") of a message class ("IPM."), by whole, case-blind comparison.
     static wxString FolderClassFromMessageClass(const wxString& messageClass);
@@ -111,8 +115,17 @@ public:
     wxDateTime GetReferenceTime() const { return m_dtNow; }
 
     // Walks every item of the folder into record. Reads that fail skip what they guard, never the
-    // walk; a stop ends it before the next item or attachment.
+    // walk; a stop ends it before the next item or attachment. What could not be read is in
+    // GetWalkGaps afterwards.
     void CollectFolderStatistics(CRdoFolder& folder, CFolderStats* record);
+    // What the last walk could not read: the folder's item list (then nothing was counted), or
+    // items that could not be fetched, with the first one's reason.
+    struct WalkGaps {
+        bool itemListUnread = false;
+        long unreadItems = 0;
+        wxString reason;
+    };
+    const WalkGaps& GetWalkGaps() const { return m_walkGaps; }
     // The item's sender name and address; an output is written only when something is found.
     void GetSender(CRdoMail& item, wxString& senderName, wxString& senderAddress);
     // A text property by DASL name, as the store holds it; a date as "%Y-%m-%d"; "" for any other
@@ -130,8 +143,9 @@ public:
 
 private:
     void LeaveOutStore(long position, const wxString& name, const wxString& reason);
-    void AddFolderBranch(CRdoFolder folder, TreeItemHandle parentItem, ITreeSink* tree, wxArrayString* storeIds,
-                         wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
+    // path: the folder's display path, which names it when its subfolders cannot be listed.
+    void AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem, ITreeSink* tree,
+                         wxArrayString* storeIds, wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
 
     void OpenFolderPath(const wxString& folderPath, CRdoFolders folders, const wxString& messageClass);
     bool FolderExists(const wxString& name, CRdoFolders& folders);
@@ -140,6 +154,7 @@ private:
 
     class StatusThrottle;
     void CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status);
+    void NoteUnreadItem(const wxString& reason);
     bool TakesEveryItem() const;
 
     CRdoSession m_session;
@@ -156,4 +171,6 @@ private:
     Clock m_clock;
     wxString m_strFailure;
     wxArrayString m_leftOutStores;
+    wxArrayString m_unlistedFolders;
+    WalkGaps m_walkGaps;
 };

@@ -155,15 +155,24 @@ private:
 
 void COutlookStore::CollectFolderStatistics(CRdoFolder& folder, CFolderStats* record)
 {
+    m_walkGaps = WalkGaps();
     if (m_bStop)
         return;
+    // A folder whose items cannot be listed is not an empty one.
     CRdoItems items;
     long n = 0;
     try {
         items.AttachDispatch(folder.GetItems());
+        if (!items.m_lpDispatch) {
+            m_walkGaps.itemListUnread = true;
+            m_walkGaps.reason = "the folder gives no item list";
+            return;
+        }
         n = items.GetItemCount();
-    } catch (const CException&) {
-        n = 0;
+    } catch (const CException& e) {
+        m_walkGaps.itemListUnread = true;
+        m_walkGaps.reason = DescribeFailure(e);
+        return;
     }
 
     StatusThrottle status(m_pStatusWnd, m_clock);
@@ -183,16 +192,25 @@ void COutlookStore::CollectFolderStatistics(CRdoFolder& folder, CFolderStats* re
     }
 }
 
+void COutlookStore::NoteUnreadItem(const wxString& reason)
+{
+    if (m_walkGaps.unreadItems++ == 0)
+        m_walkGaps.reason = reason;
+}
+
 void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status)
 {
     CRdoMail item;
     try {
         item.AttachDispatch(items.GetItemAt(DispArg(w).Get()));
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        NoteUnreadItem(DescribeFailure(e));
         return;
     }
-    if (!item.m_lpDispatch)
+    if (!item.m_lpDispatch) {
+        NoteUnreadItem(wxString::Format("no item at position %ld", w));
         return;
+    }
     try {
         status.Show(GetPropertyString(&item, dasl::Subject));
     } catch (const CException&) {

@@ -39,33 +39,5 @@ int main(int argc, char** argv)
 
     CReportApp& app = GetReportApp();
     app.SetStoreFileTest(rdo::IsStoreOfProfile);
-    if (const wxString refusal = app.ReportTargetProblem(options->output, options->html); !refusal.empty()) {
-        std::fprintf(stderr, "report-runner: %s; no report is written over it\n",
-                     static_cast<const char*>(refusal.utf8_str()));
-        return 2;
-    }
-    runner::FolderListing listing;
-    runner::TreeLists lists;
-    CReportApp::StoreTreeProblems problems;
-    if (!app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items,
-                           &problems)) {
-        const wxString reason = problems.logonFailure.empty() ? wxString() : ": " + problems.logonFailure;
-        std::fprintf(stderr, "report-runner: the stores of the profile cannot be listed%s\n",
-                     static_cast<const char*>(reason.utf8_str()));
-        return 2;
-    }
-    for (const wxString& store : problems.leftOutStores)
-        std::fprintf(stderr, "report-runner: store left out: %s\n", static_cast<const char*>(store.utf8_str()));
-    runner::SelectFolders(options->folders, lists, app.m_taskInfo);
-    runner::SelectPeriod(*options, app.m_taskInfo);
-
-    runner::PrintingGrid grid(stdout);
-    runner::PrintingDialog dialog(grid);
-    app.SetStop(false);
-    app.GenerateReport(&grid, nullptr, nullptr, &dialog, options->output, options->html);
-    grid.Flush();
-    std::printf("%s\n", static_cast<const char*>(dialog.Caption().utf8_str()));
-    if (dialog.Caption() != "Process completed successfully")
-        return 1;
-    return problems.leftOutStores.empty() ? 0 : 3;
+    return runner::Run(app, *options, stdout, stderr);
 }

@@ -142,6 +142,53 @@ void SelectPeriod(const Options& options, CTaskInfo& settings)
     period.m_arrEndDates = options.endDates;
 }
 
+namespace {
+
+void PrintLines(std::FILE* err, const char* what, const wxArrayString& lines)
+{
+    for (const wxString& line : lines)
+        std::fprintf(err, "report-runner: %s: %s\n", what, static_cast<const char*>(line.utf8_str()));
+}
+
+} // namespace
+
+int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
+{
+    if (const wxString refusal = app.ReportTargetProblem(options.output, options.html); !refusal.empty()) {
+        std::fprintf(err, "report-runner: %s; no report is written over it\n",
+                     static_cast<const char*>(refusal.utf8_str()));
+        return 2;
+    }
+    FolderListing listing;
+    TreeLists lists;
+    CReportApp::StoreTreeProblems problems;
+    if (!app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items,
+                           &problems)) {
+        const wxString reason = problems.logonFailure.empty() ? wxString() : ": " + problems.logonFailure;
+        std::fprintf(err, "report-runner: the stores of the profile cannot be listed%s\n",
+                     static_cast<const char*>(reason.utf8_str()));
+        return 2;
+    }
+    PrintLines(err, "store left out", problems.leftOutStores);
+    PrintLines(err, "folders not listed", problems.unlistedFolders);
+    SelectFolders(options.folders, lists, app.m_taskInfo);
+    SelectPeriod(options, app.m_taskInfo);
+
+    PrintingGrid grid(out);
+    PrintingDialog dialog(grid);
+    app.SetStop(false);
+    app.GenerateReport(&grid, nullptr, nullptr, &dialog, options.output, options.html);
+    grid.Flush();
+    PrintLines(err, "folder not read in full", app.GetFoldersNotRead());
+    std::fprintf(out, "%s\n", static_cast<const char*>(dialog.Caption().utf8_str()));
+    std::fflush(out);
+    if (dialog.Caption() != "Process completed successfully")
+        return 1;
+    const bool complete =
+        problems.leftOutStores.empty() && problems.unlistedFolders.empty() && app.GetFoldersNotRead().empty();
+    return complete ? 0 : 3;
+}
+
 int PrintingGrid::GetColumnCount() const
 {
     return report_grid::ColumnCount;

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class CReportApp;
+
 namespace runner {
 
 struct Options {
@@ -63,6 +65,11 @@ struct TreeLists {
 // tree lists a store of that name, so the job looks it up by path.
 void SelectFolders(const wxArrayString& folders, const TreeLists& lists, CTaskInfo& settings);
 void SelectPeriod(const Options& options, CTaskInfo& settings);
+
+// The report: lists the stores through the session registered as the store server, runs the
+// job on options' folders and period, prints the rows and the caption on out and every store,
+// folder or item that could not be read on err. Returns the exit status (tools/README.md).
+int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err);
 
 // A grid that prints each row, its cells separated by tabs, once the job has moved past it.
 class PrintingGrid : public IGridSink {

@@ -215,13 +215,20 @@ TEST_F(ReportDlgTest, SelectedFoldersCarryTheIdentifiersTheTreeFillRead)
 }
 
 // Reading the store ID of Sent Items fails: it stays in the tree, unticked and without
-// identifiers, and Mailbox lists no folder after it. (A folder whose entry ID alone fails is
-// listed, and found again by its path.)
+// identifiers, and Mailbox lists no folder after it, which the message after the tree fill says.
+// (A folder whose entry ID alone fails is listed, and found again by its path.)
 class ReportDlgIdFailureTest : public ReportDlgTest {
 protected:
     ReportDlgIdFailureTest()
         : ReportDlgTest(MemoryFaults().FailCall(rdo::ObjectKind::Folder, "Sent Items", rdo::dispid::FolderStoreID))
     {
+    }
+    void SetUp() override
+    {
+        wxTEST_DIALOG(Open(), ExpectMessage(wxString::FromUTF8(
+                                  "Not every folder could be listed:\nMailbox\\Sent Items\\: store ID cannot be read; "
+                                  "it and the folders after it are not listed: " +
+                                  InjectedCallFailure(rdo::dispid::FolderStoreID, "Sent Items"))));
     }
 };
 

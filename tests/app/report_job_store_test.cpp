@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -421,6 +424,10 @@ TEST_F(DamagedFolderJobTest, ItsRowIsSkippedWithTheReasonAndTheOthersAreCounted)
         EXPECT_EQ(texts[report_grid::Status], expected[i].second);
         EXPECT_EQ(texts[report_grid::ItemCount], expected[i].second == "Done" ? "1" : "");
     }
+    EXPECT_EQ(app.GetFoldersNotRead(),
+              wxArrayString(2, std::array<wxString, 2>{wxString::FromUTF8(expected[1].first + ": " + expected[1].second),
+                                                      wxString::FromUTF8(expected[3].first + ": " + expected[3].second)}
+                                   .data()));
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
     // Nothing was created in the store's place of a folder that could not be found.
     ASSERT_EQ(server.Stores().size(), 1u);
@@ -449,4 +456,106 @@ TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
     EXPECT_NE(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), false), "");
     EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("book")), true), "");
     EXPECT_EQ(app.ReportTargetProblem(wxString::FromUTF8(dir.File("other")), false), "");
+}
+
+// The tree fill's one message names the stores left out and, after them, the folders below which
+// not every folder could be listed, each with the reason.
+TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessage)
+{
+    const std::string folders = "Not every folder could be listed:\n"
+                                "Alpha\\Sent Items\\: subfolders cannot be read: " +
+                                InjectedCallFailure(rdo::dispid::FolderFolders, "Sent Items");
+    const struct {
+        const char* what;
+        std::function<void(MemoryFaults&)> fault;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"nothing fails", [](MemoryFaults&) {}, {}},
+        {"a subfolder list fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders); }, {folders}},
+        {"and a store is left out",
+         [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders).FailFetch(ObjectKind::Store, "Beta");
+         },
+         {"These stores of the profile are left out:\n" + InjectedFetchFailure("Beta") + "\n\n" + folders}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Faults() = MemoryFaults();
+        c.fault(server.Faults());
+        MessageBoxRecorder messages;
+        runner::FolderListing listing;
+        runner::TreeLists lists;
+        EXPECT_TRUE(app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items));
+        EXPECT_EQ(messages.shown, c.shown);
+    }
+}
+
+namespace {
+
+// Folders whose items cannot all be read: the item list of one, some items of two others.
+class UnreadItemsJobTest : public StoreJobTest {
+protected:
+    UnreadItemsJobTest()
+        : StoreJobTest({Store("Delta")
+                            .Add(Folder("Listless").Add(Mail("hidden").Size(10).Dated(kMarch)))
+                            .Add(Folder("Gappy")
+                                     .Add(Mail("ok1").Size(100).Dated(kMarch))
+                                     .Add(Mail("bad1").Size(1000).Dated(kMarch))
+                                     .Add(Mail("ok2").Size(200).Dated(kMarch))
+                                     .Add(Mail("bad2").Size(1000).Dated(kMarch)))
+                            .Add(Folder("One bad").Add(Mail("bad3").Size(1000).Dated(kMarch)).Add(Mail("ok3").Size(30).Dated(kMarch)))
+                            .Add(Folder("Whole").Add(Mail("fine").Size(10).Dated(kMarch)))})
+    {
+        server.Faults()
+            .FailCall(ObjectKind::Folder, "Listless", rdo::dispid::FolderItems)
+            .FailFetch(ObjectKind::Item, "bad1")
+            .FailFetch(ObjectKind::Item, "bad2")
+            .FailFetch(ObjectKind::Item, "bad3");
+    }
+};
+
+} // namespace
+
+// A folder whose item list cannot be read is skipped with the reason, not shown as empty; one
+// with items that cannot be read shows the items read and, instead of "Done", how many were not
+// and the first reason. A healthy folder after them on the same reader is "Done".
+TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
+{
+    Select({});
+    Run();
+    const std::string listless =
+        "Skipped: item list could not be read: " + InjectedCallFailure(rdo::dispid::FolderItems, "Listless");
+    const std::string gappy = "2 items could not be read: " + InjectedFetchFailure("bad1");
+    const std::string oneBad = "1 item could not be read: " + InjectedFetchFailure("bad3");
+    ASSERT_EQ(grid.rows.size(), 4u);
+    EXPECT_EQ(grid.Texts(0), (std::vector<std::string>{"Delta\\Listless\\", "", "", "", "", "", "", "", listless}));
+    EXPECT_EQ(grid.Texts(1),
+              (std::vector<std::string>{"Delta\\Gappy\\", "2", "300 byte", "Email (2)", "2", "0", "0", "", gappy}));
+    EXPECT_EQ(grid.rows[1].statuses, (Statuses{"Processing...", "Processing folder...Gappy\\", gappy}))
+        << "never Done, not even for a moment";
+    EXPECT_EQ(grid.Texts(2),
+              (std::vector<std::string>{"Delta\\One bad\\", "1", "30 byte", "Email (1)", "1", "0", "0", "", oneBad}));
+    EXPECT_EQ(grid.rows[3].statuses, KeptStoreDone("Whole\\"));
+    for (size_t row = 0; row < 3; ++row)
+        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, std::nullopt) << "not the colour of Done";
+
+    EXPECT_EQ(app.GetFoldersNotRead(),
+              wxArrayString(3, std::array<wxString, 3>{"Delta\\Listless\\: " + listless, "Delta\\Gappy\\: " + gappy,
+                                                      "Delta\\One bad\\: " + oneBad}
+                                   .data()));
+    // The report has the folders that were read, with what was read of them.
+    const std::string report = ReportText();
+    EXPECT_EQ(report.find("Listless"), std::string::npos);
+    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Delta\\Gappy\\</TD>\n<TD>2</TD>\n<TD>300 byte</TD>\n"), std::string::npos);
+    EXPECT_NE(report.find("<TR><TD>3</TD>\n<TD>Delta\\Whole\\</TD>\n<TD>1</TD>\n"), std::string::npos);
+    // The caption's two outcomes are stop and completion; the rows say what was not read.
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+
+    // The next report starts with none.
+    server.Faults() = MemoryFaults();
+    grid.rows.clear();
+    Run();
+    EXPECT_TRUE(app.GetFoldersNotRead().empty());
+    EXPECT_EQ(grid.Status(0), "Done");
 }

@@ -196,6 +196,52 @@ TEST_F(FolderWalk, EachGuardedReadThatFailsSkipsOnlyWhatItGuards)
     }
 }
 
+// What the walk could not read is told apart from what is not there: a folder whose item list
+// cannot be had is not taken for an empty one, and each item that cannot be fetched is counted,
+// with the first one's reason. An item read with some properties failing was read.
+TEST_F(FolderWalk, WhatCannotBeReadIsToldWithTheFirstReason)
+{
+    const struct {
+        const char* what;
+        Fault fault;
+        bool itemListUnread;
+        long unreadItems;
+        std::string reason;
+    } cases[] = {
+        {"nothing fails", [](MemoryFaults&) {}, false, 0, ""},
+        {"items fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
+         InjectedCallFailure(id::FolderItems, "Inbox")},
+        {"no items", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
+         "the folder gives no item list"},
+        {"item count fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsCount); }, true, 0,
+         InjectedCallFailure(id::ItemsCount, "Inbox")},
+        {"second item fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B"); }, false, 1,
+         InjectedFetchFailure("B")},
+        {"both item fetches fail", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B").FailFetch(ObjectKind::Item, "A"); },
+         false, 2, InjectedFetchFailure("A")},
+        {"no item objects", [](MemoryFaults& f) { f.NoObject(ObjectKind::Items, "Inbox", id::ItemsItem); }, false, 2,
+         "no item at position 1"},
+        {"size and attachments fail",
+         [](MemoryFaults& f) {
+             f.FailProperty(ObjectKind::Item, "A", tag::MessageSize).FailCall(ObjectKind::Item, "A", id::MailAttachments);
+         },
+         false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
+        COutlookStore reader;
+        const wxArrayString none;
+        reader.SetDateFilter(true, 0, &none, &none);
+        CFolderStats record;
+        ASSERT_TRUE(Walk(reader, "Mailbox\\Inbox\\", record));
+        const COutlookStore::WalkGaps& gaps = reader.GetWalkGaps();
+        EXPECT_EQ(gaps.itemListUnread, c.itemListUnread);
+        EXPECT_EQ(gaps.unreadItems, c.unreadItems);
+        EXPECT_EQ(gaps.reason.utf8_string(), c.reason);
+    }
+}
+
 TEST_F(MixedCase, OneRecordPerNameAndAddressInAnyCaseOnePerExtensionAndNoNegativeSizes)
 {
     EXPECT_EQ(Collect(), "items=7 size=410 read=7 unread=0 att=3 emb=0 short=0 attsize=100\n"

@@ -39,6 +39,7 @@ struct TreeFill {
     wxArrayString names, storeIds, entryIds;
     std::vector<TreeItemHandle> items;
     wxArrayString leftOut;
+    std::vector<std::string> unlisted;
 
     std::vector<std::string> ListedPaths() const
     {
@@ -63,6 +64,8 @@ protected:
         EXPECT_TRUE(reader.Logon());
         fill.ok = reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items);
         fill.leftOut = reader.GetLeftOutStores();
+        for (const wxString& line : reader.GetUnlistedFolders())
+            fill.unlisted.push_back(line.utf8_string());
         EXPECT_EQ(fill.storeIds.size(), fill.items.size());
         EXPECT_EQ(fill.entryIds.size(), fill.items.size());
         return fill;
@@ -90,6 +93,7 @@ TEST_F(StoreTree, ListsStoresAndFoldersInOrderWithImagesAndChecks)
 {
     const TreeFill fill = Fill();
     EXPECT_TRUE(fill.leftOut.empty());
+    EXPECT_TRUE(fill.unlisted.empty());
     ASSERT_TRUE(fill.ok);
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
@@ -182,6 +186,9 @@ TEST_F(StoreTree, AFailedStoreIdReadEndsTheStoresListingAndKeepsTheListsInStep)
     ResetFaults().FailCall(ObjectKind::Folder, "Projects", id::FolderStoreID);
     const TreeFill fill = Fill();
     EXPECT_TRUE(fill.ok);
+    EXPECT_EQ(fill.unlisted, std::vector<std::string>{
+                                 "Mailbox\\Inbox\\Projects\\: store ID cannot be read; it and the folders after it are "
+                                 "not listed: " + InjectedCallFailure(id::FolderStoreID, "Projects")});
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
                                   "    Projects [10]\n"
@@ -233,31 +240,43 @@ TEST_F(StoreTree, AnUnreadableFolderKeepsItsPlaceAndItsSubfolders)
     }
 }
 
-TEST_F(StoreTree, FailuresWithinOneLevelEndOnlyThatLevel)
+// A subfolder list that cannot be read, or read to its end, ends only that level, and the
+// folder is named with what was not listed and why: the top folder's too, whose store then
+// shows no folder. A folder without a list simply has no subfolders.
+TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
 {
+    const std::string inboxOnly = "Mailbox [-] x\n  Inbox [10] x\n" + kAfterInbox;
     const struct {
         const char* what;
         Fault fault;
+        std::string tree;
+        std::vector<std::string> unlisted;
     } cases[] = {
-        {"next subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext); }},
-        {"first subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetFirst); }},
-        {"subfolders fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderFolders); }},
-        {"no subfolders", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderFolders); }},
+        {"next subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext); },
+         "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
+         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
+        {"first subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetFirst); },
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FoldersGetFirst, "Inbox")}},
+        {"subfolders fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderFolders); },
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Inbox")}},
+        {"no subfolders", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderFolders); },
+         inboxOnly, {}},
+        // Both stores' top folders have this name.
+        {"top folder's subfolders fail",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders); },
+         "Mailbox [-] x\nArchive [-] x\n",
+         {"Mailbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders"),
+          "Archive\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders")}},
     };
-    const std::string inboxOnly = "Mailbox [-] x\n  Inbox [10] x\n" + kAfterInbox;
-    const std::string expected[] = {
-        "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
-        inboxOnly,
-        inboxOnly,
-        inboxOnly,
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].what);
-        cases[i].fault(ResetFaults());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
         const TreeFill fill = Fill();
         EXPECT_TRUE(fill.ok);
-        EXPECT_EQ(fill.tree.Render(), expected[i]);
+        EXPECT_TRUE(fill.leftOut.empty());
+        EXPECT_EQ(fill.tree.Render(), c.tree);
         EXPECT_EQ(fill.items.size(), fill.tree.nodes.size() - 2);
+        EXPECT_EQ(fill.unlisted, c.unlisted);
     }
 }
 

@@ -102,11 +102,25 @@ struct Place {
     const MemoryFaults& Faults() const { return state->faults; }
 };
 
+} // namespace
+
+std::string InjectedCallFailure(DISPID id, const std::string& name)
+{
+    return "injected failure of call " + std::to_string(id) + " of '" + name + "'";
+}
+
+std::string InjectedFetchFailure(const std::string& name)
+{
+    return "injected failure to fetch '" + name + "'";
+}
+
+namespace {
+
 // What the faults say of a call of the object named `name` or of a collection it owns.
 rdo::CallOutcome Decide(const MemoryFaults& faults, ObjectKind kind, const std::string& name, DISPID id)
 {
     if (faults.FailsCall(kind, name, id))
-        throw BackendError("injected failure of call " + std::to_string(id) + " of '" + name + "'");
+        throw BackendError(InjectedCallFailure(id, name));
     return faults.AnswersNoObject(kind, name, id) ? rdo::CallOutcome::NoObject : rdo::CallOutcome::Proceed;
 }
 
@@ -114,7 +128,7 @@ void CheckFetch(const MemoryFaults& faults, ObjectKind kind, const std::string& 
 {
     faults.Fetching(kind, name);
     if (faults.FailsFetch(kind, name))
-        throw BackendError("injected failure to fetch '" + name + "'");
+        throw BackendError(InjectedFetchFailure(name));
 }
 
 void CheckProperty(const MemoryFaults& faults, ObjectKind kind, const std::string& name, uint32_t tag)

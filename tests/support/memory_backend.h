@@ -59,6 +59,10 @@ private:
     std::map<std::pair<rdo::ObjectKind, std::string>, std::function<void()>> m_onFetch;
 };
 
+// The reasons an injected failure of a call and of a fetch give, for tests to compare with.
+std::string InjectedCallFailure(DISPID id, const std::string& name);
+std::string InjectedFetchFailure(const std::string& name);
+
 // A class factory for the automation registry: each call makes a new session object over the
 // server's stores. Copies share the stores and the faults.
 class MemoryServer {

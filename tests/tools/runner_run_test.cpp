@@ -1,0 +1,109 @@
+// The runner's report over the memory backend, whose faults stand for a damaged store: what could
+// not be listed or read goes to standard error, and the exit status says the report is not whole.
+#include "app/report_app.h"
+#include "platform/com/class_registry.h"
+#include "platform/rdo/dispids.h"
+#include "platform/shell/shell.h"
+#include "tests/report/report_test_files.h"
+#include "tests/support/memory_backend.h"
+#include "tests/support/store_builder.h"
+#include "tools/runner_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+using namespace model;
+using rdo::ObjectKind;
+namespace id = rdo::dispid;
+
+namespace {
+
+// A stream whose text can be read back.
+class Captured {
+public:
+    Captured() : m_file(std::tmpfile()) {}
+    ~Captured() { std::fclose(m_file); }
+    Captured(const Captured&) = delete;
+    Captured& operator=(const Captured&) = delete;
+
+    std::FILE* File() const { return m_file; }
+    std::string Text() const
+    {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        std::string text;
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+StoreModel Mailbox()
+{
+    return Store("Mailbox")
+        .Add(Folder("Inbox").Add(Mail("ok").Size(10)).Add(Mail("bad").Size(10)))
+        .Add(Folder("Listless").Add(Mail("hidden").Size(10)))
+        .Add(Folder("Tree").Sub(Folder("Hidden").Add(Mail("deep").Size(10))));
+}
+
+} // namespace
+
+TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
+{
+    const std::string prefix = "report-runner: ";
+    const std::string treeLine = prefix + "folders not listed: Mailbox\\Tree\\: subfolders cannot be read: " +
+                                 InjectedCallFailure(id::FolderFolders, "Tree") + "\n";
+    const std::string itemsLine = prefix + "folder not read in full: Mailbox\\Inbox\\: 1 item could not be read: " +
+                                  InjectedFetchFailure("bad") + "\n";
+    const std::string listLine = prefix + "folder not read in full: Mailbox\\Listless\\: Skipped: item list could not "
+                                          "be read: " +
+                                 InjectedCallFailure(id::FolderItems, "Listless") + "\n";
+    const struct {
+        const char* what;
+        std::function<void(MemoryFaults&)> fault;
+        bool writable;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"nothing fails", [](MemoryFaults&) {}, true, 0, ""},
+        {"the top folder's subfolders", [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders);
+         },
+         true, 3,
+         prefix + "folders not listed: Mailbox\\: subfolders cannot be read: " +
+             InjectedCallFailure(id::FolderFolders, "Top of Personal Folders") + "\n"},
+        {"a subfolder list, an item and an item list", [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Folder, "Tree", id::FolderFolders)
+                 .FailFetch(ObjectKind::Item, "bad")
+                 .FailCall(ObjectKind::Folder, "Listless", id::FolderItems);
+         },
+         true, 3, treeLine + itemsLine + listLine},
+        // A report that cannot be written says more than what was not read.
+        {"an item, and the report not written", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "bad"); }, false,
+         1, itemsLine},
+    };
+    ScopedOleInit ole;
+    shell::ScopedOpenRecorder noViewer([](const std::string&) {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryServer server(Mailbox());
+        c.fault(server.Faults());
+        ScopedAutomationClass redemption(L"Redemption.RDOSession", server);
+        TempDir dir;
+        runner::Options options;
+        options.output = dir.File(c.writable ? "report.html" : "missing/report.html");
+        CReportApp app;
+        Captured out, err;
+
+        EXPECT_EQ(runner::Run(app, options, out.File(), err.File()), c.status);
+        EXPECT_EQ(err.Text(), c.err);
+        const std::string caption = c.writable ? "Process completed successfully\n" : "Report could not be written: ";
+        EXPECT_NE(out.Text().find(caption), std::string::npos) << out.Text();
+    }
+}

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -306,4 +307,34 @@ TEST_F(ReportRunnerTest, AnUnusableProfileOrAStoreAsTheOutputIsRefused)
         EXPECT_EQ(run.err, "report-runner: '" + store + "' is a store of the profile; no report is written over it\n");
     }
     EXPECT_EQ(ReadBytes(store), before);
+}
+
+// A store whose tables or message store are damaged is reported whole: each folder's subfolders
+// and items come from the node index where its tables cannot be read, and nothing is named.
+TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheNodeIndex)
+{
+    const struct {
+        const char* what;
+        std::function<void(pst::WriteOptions&)> damage;
+    } cases[] = {
+        {"contents tables", [](pst::WriteOptions& o) { o.damagedContentsTables = {"Inbox", "Apollo", "Calendar"}; }},
+        {"hierarchy tables", [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Inbox", "Projects"}; }},
+        {"the top folder's hierarchy table",
+         [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }},
+        {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }},
+    };
+    // Without its message store the store goes by its file's name.
+    const std::string path = scratch.File(store.displayName + ".pst");
+    std::ofstream(profile, std::ios::trunc) << path << "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pst::WriteOptions options;
+        c.damage(options);
+        pst::WriteStore(store, path, options);
+        const std::string report = scratch.File("report.html");
+        const auto run = Runner({"--html", report});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(HtmlSummary(report), expected);
+    }
 }

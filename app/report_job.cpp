@@ -169,9 +169,10 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
                 const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
                 // A folder not read in full says so in its row and in m_foldersNotRead.
+                auto notRead = [&](const wxString& status) { m_foldersNotRead.Add(displayPath + ": " + status); };
                 auto skip = [&](const wxString& status) {
                     grid->SetItemText(row, Status, status);
-                    m_foldersNotRead.Add(displayPath + ": " + status);
+                    notRead(status);
                 };
                 if (!unreadable.empty()) {
                     skip(kSkipped + unreadable);
@@ -188,7 +189,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         const wxString itemsNotRead = gaps.unreadItems ? ItemsNotReadText(gaps) : wxString();
                         UpdateFolderRow(grid, row, records.back().get(), itemsNotRead);
                         if (!itemsNotRead.empty())
-                            m_foldersNotRead.Add(displayPath + ": " + itemsNotRead);
+                            notRead(itemsNotRead);
                     }
                 } else {
                     grid->SetItemText(row, Status, kSkippedFolderNotFound);

@@ -55,13 +55,13 @@ int main(int argc, char** argv)
         } else if (arg == "--seed" && i + 1 < argc) {
             seed = static_cast<unsigned>(std::atoi(argv[++i]));
         } else if (arg == "--codepage" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const size_t eq = spec.rfind('=');
+            const std::string given = argv[++i];
+            const size_t eq = given.rfind('=');
             if (eq == std::string::npos) {
                 std::fprintf(stderr, "--codepage wants STORE=CP\n");
                 return 2;
             }
-            codePages[spec.substr(0, eq)] = std::atoi(spec.c_str() + eq + 1);
+            codePages[given.substr(0, eq)] = std::atoi(given.c_str() + eq + 1);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "usage: damaged_store_bench [--copies N] [--seed S] [--codepage STORE=CP]... STORE...\n");
             return 2;

@@ -123,6 +123,23 @@ const Layout& LayoutOf(Format format)
 
 uint64_t Key(const uint8_t* p, size_t size) { return size == 4 ? Le32(p) : Le64(p); }
 
+// Whether a page's entries are laid out as its tree and level say.
+bool EntriesFit(const Layout& l, bool nodeTree, int level, size_t entrySize, size_t count)
+{
+    const size_t wantSize = level > 0 ? l.branchEntry : nodeTree ? l.nbtEntry : l.bbtEntry;
+    return entrySize == wantSize && count * entrySize <= l.entryArea;
+}
+
+NodeEntry NodeAt(const Layout& l, const uint8_t* e)
+{
+    NodeEntry n;
+    n.nid = static_cast<uint32_t>(Key(e, l.keySize));
+    n.dataBid = Key(e + l.keySize, l.keySize);
+    n.subBid = Key(e + 2 * l.keySize, l.keySize);
+    n.parent = Le32(e + 3 * l.keySize);
+    return n;
+}
+
 } // namespace
 
 uint32_t Crc(const uint8_t* data, size_t size)
@@ -324,8 +341,7 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
         auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
         if (expectLevel >= 0 && level != expectLevel)
             throw FormatError(where() + " is at the wrong level");
-        const size_t wantSize = level > 0 ? l.branchEntry : nodeTree ? l.nbtEntry : l.bbtEntry;
-        if (entrySize != wantSize || count * entrySize > l.entryArea)
+        if (!EntriesFit(l, nodeTree, level, entrySize, count))
             throw FormatError(where() + " has a bad entry layout");
         // Last entry whose key is not above the key sought.
         size_t lo = 0, hi = count;
@@ -362,14 +378,7 @@ std::optional<NodeEntry> NodeDatabase::FindNode(uint32_t nid)
 {
     const Layout& l = LayoutOf(m_format);
     std::optional<NodeEntry> found;
-    Search(true, nid, [&](const uint8_t* e) {
-        NodeEntry n;
-        n.nid = static_cast<uint32_t>(Key(e, l.keySize));
-        n.dataBid = Key(e + l.keySize, l.keySize);
-        n.subBid = Key(e + 2 * l.keySize, l.keySize);
-        n.parent = Le32(e + 3 * l.keySize);
-        found = n;
-    });
+    Search(true, nid, [&](const uint8_t* e) { found = NodeAt(l, e); });
     return found;
 }
 
@@ -578,8 +587,7 @@ size_t NodeDatabase::ForEachNode(const std::function<void(const NodeEntry&)>& vi
         const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
         const size_t entrySize = page[l.sizeAt];
         const int level = page[l.levelAt];
-        if ((expectLevel >= 0 && level != expectLevel) || entrySize != (level > 0 ? l.branchEntry : l.nbtEntry) ||
-            count * entrySize > l.entryArea) {
+        if ((expectLevel >= 0 && level != expectLevel) || !EntriesFit(l, true, level, entrySize, count)) {
             ++damaged;
             return;
         }
@@ -587,16 +595,10 @@ size_t NodeDatabase::ForEachNode(const std::function<void(const NodeEntry&)>& vi
         const Bytes copy(page, page + count * entrySize);
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = copy.data() + i * entrySize;
-            if (level > 0) {
+            if (level > 0)
                 self(Key(e + 2 * l.keySize, l.keySize), Key(e + l.keySize, l.keySize), level - 1, depth + 1, self);
-                continue;
-            }
-            NodeEntry n;
-            n.nid = static_cast<uint32_t>(Key(e, l.keySize));
-            n.dataBid = Key(e + l.keySize, l.keySize);
-            n.subBid = Key(e + 2 * l.keySize, l.keySize);
-            n.parent = Le32(e + 3 * l.keySize);
-            visit(n);
+            else
+                visit(NodeAt(l, e));
         }
     };
     walk(m_nbtOffset, m_nbtBid, -1, 0, walk);

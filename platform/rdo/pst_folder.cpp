@@ -70,7 +70,6 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     Listing& listing = subfolders ? m_hierarchy : m_contents;
     if (listing.read)
         return listing;
-    const wxString what = wxString::Format("cannot read the %s of ", subfolders ? "subfolders" : "items") + *m_what;
     bool damaged = false;
     std::string why;
     const uint32_t tableNid = pstfile::NidWithType(m_nid, tableType);
@@ -94,13 +93,7 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     }
     if (damaged) {
         // The node index names each object's parent: what the table listed is found there.
-        const std::vector<uint32_t>* nodes = nullptr;
-        try {
-            nodes = &m_file->NodesUnder(m_nid);
-        } catch (const BackendError& e) {
-            throw BackendError((what + ": " + wxString::FromUTF8(why) + "; " + wxString::FromUTF8(e.what())).utf8_string());
-        }
-        for (uint32_t nid : *nodes) {
+        for (uint32_t nid : m_file->NodesUnder(m_nid)) {
             const bool folder = pstfile::NidType(nid) != pstfile::kNidTypeNormalMessage;
             if (folder == subfolders)
                 listing.recovered.push_back(nid);

@@ -40,15 +40,14 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
 {
     if (!m_children) {
         auto children = std::make_unique<std::unordered_map<uint32_t, std::vector<uint32_t>>>();
-        Reading("cannot read the node index of '" + path + "'", [&] {
-            m_indexPagesLost = ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
-                const uint32_t type = pstfile::NidType(node.nid);
-                // The root folder names itself as its parent.
-                if (node.parent != node.nid &&
-                    (type == pstfile::kNidTypeNormalFolder || type == pstfile::kNidTypeSearchFolder ||
-                     type == pstfile::kNidTypeNormalMessage))
-                    (*children)[node.parent].push_back(node.nid);
-            });
+        // Damaged pages are passed over and counted, never thrown.
+        m_indexPagesLost = ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
+            const uint32_t type = pstfile::NidType(node.nid);
+            // The root folder names itself as its parent.
+            if (node.parent != node.nid &&
+                (type == pstfile::kNidTypeNormalFolder || type == pstfile::kNidTypeSearchFolder ||
+                 type == pstfile::kNidTypeNormalMessage))
+                (*children)[node.parent].push_back(node.nid);
         });
         // Pages of a damaged tree may be out of order.
         for (auto& [folder, nids] : *children) {

@@ -154,6 +154,7 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
             throw FormatError(where() + " has a partial record");
+        heap.Ndb().CountEntries(records.size() / size);
         for (size_t i = 0; i < records.size(); i += size) {
             if (level == 0)
                 leaf(records.data() + i);
@@ -292,6 +293,7 @@ const uint8_t* TableContext::Row(size_t row)
 {
     if (row >= m_rowCount)
         throw FormatError("'" + m_heap.Ndb().Path() + "': a table has no row " + std::to_string(row));
+    m_heap.Ndb().CountEntries(1);
     if (!m_rowTree)
         return m_heapRows.data() + row * m_rowSize;
     const size_t block = row / m_rowsPerBlock;

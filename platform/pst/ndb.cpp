@@ -447,11 +447,13 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
             // Inflated first, then decoded, as the reference reader does.
             if (external)
                 Decode(m_encoding, bid, out.data(), out.size());
+            m_work.decodedBytes += out.size();
             return out;
         }
     }
     if (external)
         Decode(m_encoding, bid, data.data(), data.size());
+    m_work.decodedBytes += data.size();
     return data;
 }
 
@@ -559,6 +561,7 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
         }
     };
     walk(bid, 0, walk);
+    m_work.entries += entries.size();
     std::sort(entries.begin(), entries.end(), [](const SubnodeEntry& a, const SubnodeEntry& b) { return a.nid < b.nid; });
     return entries;
 }

@@ -117,6 +117,16 @@ public:
     // damaged pages are passed over with what lies below them. Returns how many were.
     size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
+    // What reading the file has cost so far: bytes of block data handed out (decoded and
+    // inflated) and entries of tables and trees parsed (rows, heap B-tree records, subnodes).
+    // A crafted file that makes these grow far past its own size names something too often.
+    struct Work {
+        uint64_t decodedBytes = 0;
+        uint64_t entries = 0;
+    };
+    const Work& WorkDone() const { return m_work; }
+    void CountEntries(uint64_t n) { m_work.entries += n; }
+
 private:
     struct Page;
     template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
@@ -146,6 +156,7 @@ private:
     Bytes m_scratch;
     Window m_windows[3];
     uint64_t m_reads = 0;
+    Work m_work;
 };
 
 } // namespace pstfile

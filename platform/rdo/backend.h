@@ -51,6 +51,9 @@ public:
     virtual std::shared_ptr<AttachmentSource> Attachment(int index) = 0;
 };
 
+// The two lists of a folder.
+enum class FolderList { Items, SubFolders };
+
 class FolderSource {
 public:
     virtual ~FolderSource() = default;
@@ -61,6 +64,10 @@ public:
     virtual std::shared_ptr<FolderSource> SubFolder(int index) = 0;
     virtual int ItemCount() = 0;
     virtual std::shared_ptr<MessageSource> Item(int index) = 0;
+    // What the list could not vouch for although no read of it failed: entries the store may
+    // hold that could not be found, or, for items, figures read through parts of the file that
+    // are marked as damaged. "" when there is nothing to say. Asked after the list was walked.
+    virtual std::string ReadGaps(FolderList) { return {}; }
     // Creates a subfolder; throws BackendError when the store refuses (file stores always do).
     virtual std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) = 0;
 };

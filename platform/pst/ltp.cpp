@@ -169,10 +169,20 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
 PropertyContext::PropertyContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientPc), m_subnodes(ndb, subBid)
 {
+    auto where = [&] { return "'" + ndb.Path() + "': a property context"; };
+    // One entry per property identifier: a tree holding more than there are identifiers, or one
+    // identifier twice, is damaged (and a crafted one could hold millions).
+    constexpr size_t kIdentifiers = 1u << 16;
     WalkBth(m_heap, m_heap.UserRoot(), 2, 6, [&](const uint8_t* r) {
+        if (m_entries.size() == kIdentifiers)
+            throw FormatError(where() + " holds more entries than there are properties");
         m_entries.push_back({Le16(r), Le16(r + 2), Le32(r + 4)});
     });
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    const auto twice = std::adjacent_find(m_entries.begin(), m_entries.end(),
+                                          [](const Entry& a, const Entry& b) { return a.id == b.id; });
+    if (twice != m_entries.end())
+        throw FormatError(where() + " holds property " + std::to_string(twice->id) + " twice");
 }
 
 std::vector<uint32_t> PropertyContext::Tags() const
@@ -183,7 +193,9 @@ std::vector<uint32_t> PropertyContext::Tags() const
     return tags;
 }
 
-std::optional<RawValue> PropertyContext::Get(uint16_t id)
+std::optional<RawValue> PropertyContext::Get(uint16_t id) { return Get(id, kMaxValue, false); }
+
+std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool prefix)
 {
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, uint16_t i) { return e.id < i; });
     if (it == m_entries.end() || it->id != id)
@@ -201,7 +213,12 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id)
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(it->value);
         if (!sub)
             throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a value is missing");
-        value.data = SubnodeData(m_heap.Ndb(), *sub, kMaxValue);
+        value.data = prefix ? DataTree(m_heap.Ndb(), sub->dataBid).Prefix(limit) : SubnodeData(m_heap.Ndb(), *sub, limit);
+    }
+    if (value.data.size() > limit) {
+        if (!prefix)
+            throw FormatError("'" + m_heap.Ndb().Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+        value.data.resize(limit);
     }
     return value;
 }
@@ -241,6 +258,8 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         m_heapRows = m_heap.Item(rows);
         m_rowsHid = rows;
         m_rowCount = m_heapRows.size() / m_rowSize;
+        if (m_rowCount > ndb.FileSize() / 64)
+            throw FormatError(where() + " has more rows than the file holds objects");
         return;
     }
     const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
@@ -264,6 +283,10 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         throw FormatError(where() + " has rows larger than its blocks");
     const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
     m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
+    // Every row names an object of its own, which takes a block (64 bytes) of the file at least;
+    // compressed blocks could otherwise claim millions of rows from a small file.
+    if (m_rowCount > ndb.FileSize() / 64)
+        throw FormatError(where() + " has more rows than the file holds objects");
 }
 
 std::vector<uint64_t> TableContext::RowBlocks() const

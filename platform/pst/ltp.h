@@ -82,6 +82,9 @@ public:
     std::vector<uint32_t> Tags() const;
     // The property with this identifier whatever its type; nullopt when absent.
     std::optional<RawValue> Get(uint16_t id);
+    // The same with a limit on the value's size: past it the value is damaged (FormatError), or,
+    // with prefix, cut to its first limit bytes. Only what is kept is inflated.
+    std::optional<RawValue> Get(uint16_t id, size_t limit, bool prefix);
     Subnodes& Children() { return m_subnodes; }
 
 private:

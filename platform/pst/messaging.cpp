@@ -1,5 +1,7 @@
 #include "platform/pst/messaging.h"
 
+#include <unordered_set>
+
 namespace pstfile {
 
 PropertyContext& LazyProperties::Get()
@@ -11,6 +13,8 @@ PropertyContext& LazyProperties::Get()
     try {
         if (m_sub) {
             m_pc = std::make_unique<PropertyContext>(m_ndb, m_sub->dataBid, m_sub->subBid);
+        } else if (m_node) {
+            m_pc = std::make_unique<PropertyContext>(m_ndb, m_node->dataBid, m_node->subBid);
         } else {
             const std::optional<NodeEntry> node = m_ndb.FindNode(m_nid);
             if (!node)
@@ -44,29 +48,33 @@ std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid)
     return std::make_unique<TableContext>(ndb, node->dataBid, node->subBid);
 }
 
-TableContext* Message::Attachments()
+const std::vector<uint32_t>& Message::Attachments()
 {
     if (!m_tableRead) {
         PropertyContext& pc = Properties();
+        if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable)) {
+            TableContext table(m_ndb, sub->dataBid, sub->subBid);
+            // A table naming one attachment in several rows would count it as often.
+            std::unordered_set<uint32_t> seen;
+            for (size_t row = 0; row < table.RowCount(); ++row) {
+                const uint32_t nid = table.RowId(row);
+                if (seen.insert(nid).second)
+                    m_attachments.push_back(nid);
+            }
+        }
         m_tableRead = true;
-        if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable))
-            m_attachments = std::make_unique<TableContext>(m_ndb, sub->dataBid, sub->subBid);
     }
-    return m_attachments.get();
+    return m_attachments;
 }
 
-size_t Message::AttachmentCount()
-{
-    TableContext* table = Attachments();
-    return table ? table->RowCount() : 0;
-}
+size_t Message::AttachmentCount() { return Attachments().size(); }
 
 std::unique_ptr<PropertyContext> Message::Attachment(size_t index)
 {
-    TableContext* table = Attachments();
-    if (!table || index >= table->RowCount())
+    const std::vector<uint32_t>& attachments = Attachments();
+    if (index >= attachments.size())
         throw FormatError("'" + m_ndb.Path() + "': a message has no attachment " + std::to_string(index));
-    const uint32_t nid = table->RowId(index);
+    const uint32_t nid = attachments[index];
     const std::optional<SubnodeEntry> sub = Properties().Children().Find(nid);
     if (!sub)
         throw FormatError("'" + m_ndb.Path() + "': attachment " + std::to_string(nid) + " is missing");

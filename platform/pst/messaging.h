@@ -16,6 +16,8 @@ inline constexpr uint32_t kNidAttachmentTable = 0x671;
 class LazyProperties {
 public:
     LazyProperties(NodeDatabase& ndb, uint32_t nid) : m_ndb(ndb), m_nid(nid) {}
+    // For a node already looked up.
+    LazyProperties(NodeDatabase& ndb, const NodeEntry& node) : m_ndb(ndb), m_nid(node.nid), m_node(node) {}
     // For a subnode (an attachment), whose blocks its parent's subnode tree gives.
     LazyProperties(NodeDatabase& ndb, const SubnodeEntry& sub) : m_ndb(ndb), m_nid(sub.nid), m_sub(sub) {}
     PropertyContext& Get();
@@ -27,6 +29,7 @@ private:
     NodeDatabase& m_ndb;
     uint32_t m_nid;
     std::optional<SubnodeEntry> m_sub;
+    std::optional<NodeEntry> m_node;
     std::unique_ptr<PropertyContext> m_pc;
     std::string m_failure;
 };
@@ -37,20 +40,22 @@ std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid);
 class Message {
 public:
     Message(NodeDatabase& ndb, uint32_t nid) : m_ndb(ndb), m_properties(ndb, nid) {}
+    Message(NodeDatabase& ndb, const NodeEntry& node) : m_ndb(ndb), m_properties(ndb, node) {}
     PropertyContext& Properties() { return m_properties.Get(); }
     // Null when the message's own properties cannot be read.
     PropertyContext* TryProperties() { return m_properties.TryGet(); }
-    // From the message's attachment table; 0 without one.
+    // The attachments the message's attachment table lists, each once; 0 without a table.
     size_t AttachmentCount();
     // The property context of attachment index.
     std::unique_ptr<PropertyContext> Attachment(size_t index);
 
 private:
-    TableContext* Attachments();
+    // The attachment NIDs, in table order, each once.
+    const std::vector<uint32_t>& Attachments();
     NodeDatabase& m_ndb;
     LazyProperties m_properties;
     bool m_tableRead = false;
-    std::unique_ptr<TableContext> m_attachments;
+    std::vector<uint32_t> m_attachments;
 };
 
 } // namespace pstfile

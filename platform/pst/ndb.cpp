@@ -192,6 +192,7 @@ NodeDatabase::NodeDatabase(const std::string& path) : m_path(path)
     }
     m_cache.reset(new uint8_t[kCacheSlots * m_pageSize]);
     m_cacheTags.assign(kCacheSlots, ~uint64_t{0});
+    m_cacheSuspect.assign(kCacheSlots, 0);
 }
 
 NodeDatabase::~NodeDatabase()
@@ -299,13 +300,16 @@ void NodeDatabase::ParseHeader()
 }
 
 // One B-tree page, checked: its type, its entry count and size, and the block ID it was reached by.
-const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t type)
+// suspect tells whether it fails its checksum.
+const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t type, bool& suspect)
 {
     const Layout& l = LayoutOf(m_format);
     const size_t slot = (offset / m_pageSize) % kCacheSlots;
     uint8_t* page = m_cache.get() + slot * m_pageSize;
-    if (m_cacheTags[slot] == offset)
+    if (m_cacheTags[slot] == offset) {
+        suspect = m_cacheSuspect[slot] != 0;
         return page;
+    }
     m_cacheTags[slot] = ~uint64_t{0};
     if (offset % 512 != 0)
         throw FormatError("'" + m_path + "': a B-tree page at " + Hex(offset) + " is not aligned");
@@ -316,11 +320,20 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
         throw FormatError(where() + " belongs to another page");
-    // The checksum is not asked of a page: one whose type, trailer and layout hold is read even
-    // when a changed byte fails it (often in the unused room after the entries), as libpff reads
-    // it. What its entries name is checked where it is used: blocks against their trailers.
+    // A page failing its checksum is still read when its type, trailer and layout hold (the
+    // changed byte is often in the unused room after the entries), as libpff reads it; but what
+    // is read through it is not taken as sound: callers see it in SuspectReads. ANSI writers
+    // leave the page checksum unset.
+    suspect = kVerifyChecksums && m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt);
+    m_cacheSuspect[slot] = suspect ? 1 : 0;
     m_cacheTags[slot] = offset;
     return page;
+}
+
+void NodeDatabase::NoteSuspect(uint64_t offset)
+{
+    ++m_suspectReads;
+    m_suspectPage = "the B-tree page at " + Hex(offset) + " fails its checksum";
 }
 
 // Walks down from the root to the leaf that may hold key and calls visit(leafEntry) for the entry
@@ -333,8 +346,18 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
     uint64_t offset = nodeTree ? m_nbtOffset : m_bbtOffset;
     uint64_t bid = nodeTree ? m_nbtBid : m_bbtBid;
     int expectLevel = -1;
+    // Whatever the search finds (or misses) through a suspect page is suspect.
+    std::optional<uint64_t> suspectAt;
+    auto done = [&](bool found) {
+        if (suspectAt)
+            NoteSuspect(*suspectAt);
+        return found;
+    };
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        const uint8_t* page = ReadPage(offset, bid, type);
+        bool suspect = false;
+        const uint8_t* page = ReadPage(offset, bid, type, suspect);
+        if (suspect)
+            suspectAt = offset;
         const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
         const size_t entrySize = page[l.sizeAt];
         const int level = page[l.levelAt];
@@ -356,16 +379,16 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
                 hi = mid;
         }
         if (lo == 0)
-            return false;
+            return done(false);
         const uint8_t* entry = page + (lo - 1) * entrySize;
         if (level == 0) {
             uint64_t k = Key(entry, l.keySize);
             if (!nodeTree)
                 k &= ~uint64_t{1};
             if (k != key)
-                return false;
+                return done(false);
             visit(entry);
-            return true;
+            return done(true);
         }
         bid = Key(entry + l.keySize, l.keySize);
         offset = Key(entry + 2 * l.keySize, l.keySize);
@@ -524,6 +547,16 @@ Bytes DataTree::All(size_t limit) const
     return all;
 }
 
+Bytes DataTree::Prefix(size_t limit) const
+{
+    Bytes all;
+    for (size_t i = 0; i < m_leaves.size() && all.size() < limit; ++i) {
+        const Bytes b = Block(i);
+        all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), limit - all.size())));
+    }
+    return all;
+}
+
 std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
 {
     std::vector<SubnodeEntry> entries;
@@ -581,12 +614,15 @@ size_t NodeDatabase::ForEachNode(const std::function<void(const NodeEntry&)>& vi
             return;
         }
         const uint8_t* page = nullptr;
+        bool suspect = false;
         try {
-            page = ReadPage(offset, bid, kPageTypeNbt);
+            page = ReadPage(offset, bid, kPageTypeNbt, suspect);
         } catch (const FormatError&) {
             ++damaged;
             return;
         }
+        if (suspect)
+            NoteSuspect(offset);
         const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
         const size_t entrySize = page[l.sizeAt];
         const int level = page[l.levelAt];

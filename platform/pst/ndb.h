@@ -83,6 +83,8 @@ public:
     Bytes Block(size_t index) const;
     // All blocks one after another; throws FormatError when they would exceed limit bytes.
     Bytes All(size_t limit) const;
+    // The blocks one after another up to limit bytes; the rest is not read.
+    Bytes Prefix(size_t limit) const;
 
 private:
     NodeDatabase& m_ndb;
@@ -127,10 +129,17 @@ public:
     const Work& WorkDone() const { return m_work; }
     void CountEntries(uint64_t n) { m_work.entries += n; }
 
+    // Searches and walks that went through a B-tree page failing its checksum (such a page is
+    // read when its layout holds, but what it says may be wrong): how many so far, and the last
+    // such page. Callers compare the count before and after a read to know whether to trust it.
+    uint64_t SuspectReads() const { return m_suspectReads; }
+    const std::string& SuspectPage() const { return m_suspectPage; }
+
 private:
     struct Page;
     template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
-    const uint8_t* ReadPage(uint64_t offset, uint64_t bid, uint8_t type);
+    const uint8_t* ReadPage(uint64_t offset, uint64_t bid, uint8_t type, bool& suspect);
+    void NoteSuspect(uint64_t offset);
     void ReadAt(uint64_t offset, uint8_t* into, size_t size);
     struct Window {
         Bytes data;
@@ -153,10 +162,13 @@ private:
     // Direct-mapped cache of B-tree pages, keyed by offset.
     std::unique_ptr<uint8_t[]> m_cache; // filled as pages are read
     std::vector<uint64_t> m_cacheTags;
+    std::vector<uint8_t> m_cacheSuspect; // the page fails its checksum
     Bytes m_scratch;
     Window m_windows[3];
     uint64_t m_reads = 0;
     Work m_work;
+    uint64_t m_suspectReads = 0;
+    std::string m_suspectPage;
 };
 
 } // namespace pstfile

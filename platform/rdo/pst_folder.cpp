@@ -34,7 +34,8 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
       m_nid(nid),
       m_path(std::move(ancestors)),
       m_row(std::move(row)),
-      m_what(std::make_shared<const wxString>(wxString::Format("folder %u of '%s'", nid, m_file->path))),
+      m_context(std::make_shared<FolderContext>(FolderContext{wxString::Format("folder %u of '%s'", nid, m_file->path), {}})),
+      m_what(m_context->what),
       m_properties(m_file->ndb, nid)
 {
     m_path.push_back(nid);
@@ -43,18 +44,18 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
 wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
 {
     try {
-        const std::optional<pstfile::RawValue> raw = m_properties.Get().Get(id);
+        const std::optional<pstfile::RawValue> raw = PstFile::Get(m_properties.Get(), static_cast<uint32_t>(id) << 16);
         if (!raw)
             return wxString();
         const uint32_t tag = static_cast<uint32_t>(id) << 16 | raw->type;
         const PropValue value = m_file->Convert(tag, *raw);
         if (value.type != PropType::String)
-            throw BackendError(wxString::Format("property 0x%08X of %s is not text", tag, *m_what).utf8_string());
+            throw BackendError(wxString::Format("property 0x%08X of %s is not text", tag, m_what).utf8_string());
         return value.text;
     } catch (const pstfile::FormatError& e) {
         if (fallback)
             return *fallback;
-        throw BackendError(("cannot read the properties of " + *m_what + ": " + wxString::FromUTF8(e.what())).utf8_string());
+        throw BackendError(("cannot read the properties of " + m_what + ": " + wxString::FromUTF8(e.what())).utf8_string());
     }
 }
 
@@ -74,7 +75,7 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     std::string why;
     const uint32_t tableNid = pstfile::NidWithType(m_nid, tableType);
     try {
-        listing.table = pstfile::OpenTable(m_file->ndb, tableNid);
+        listing.table = Watching(m_file->ndb, listing.suspect, [&] { return pstfile::OpenTable(m_file->ndb, tableNid); });
         // Every normal folder has its tables: one the node index lacks is lost too.
         damaged = !listing.table && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder;
         why = "its table is missing";
@@ -98,26 +99,56 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
             if (folder == subfolders)
                 listing.recovered.push_back(nid);
         }
+        const char* entries = subfolders ? "subfolders" : "items";
         if (const size_t lost = m_file->IndexPagesLost())
-            listing.lost = why + "; the node index, which stands in for it, is damaged too (" + std::to_string(lost) +
-                           (lost == 1 ? " page" : " pages") + " lost): what they held cannot be found";
+            listing.lost = wxString::Format("%s may be missing: %s; the node index, which stands in for it, is damaged too "
+                                            "(%zu %s lost)",
+                                            entries, wxString::FromUTF8(why), lost, lost == 1 ? "page" : "pages")
+                               .utf8_string();
+        if (listing.suspect.empty() && !m_file->IndexSuspect().empty())
+            listing.suspect = m_file->IndexSuspect();
     }
     listing.read = true;
     return listing;
 }
 
-uint32_t PstFolder::Listing::Recovered(size_t index, const wxString& what) const
+std::string PstFolder::ReadGaps(FolderList list)
 {
-    if (index < recovered.size())
-        return recovered[index];
-    throw BackendError((what + ": " + wxString::FromUTF8(lost)).utf8_string());
+    Listing& listing = List(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
+    std::string gaps = listing.lost;
+    std::string suspect = listing.suspect;
+    if (suspect.empty() && list == FolderList::Items)
+        suspect = m_context->suspect;
+    if (!suspect.empty()) {
+        const char* entries = list == FolderList::SubFolders ? "subfolders" : "items";
+        gaps += (gaps.empty() ? "" : "; ") +
+                wxString::Format("%s were read through a damaged part of the file that could not be checked (%s)",
+                                 entries, wxString::FromUTF8(suspect))
+                    .utf8_string();
+    }
+    return gaps;
+}
+
+void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind)
+{
+    if (listing.asked.empty()) {
+        listing.asked.resize(listing.Count());
+        listing.refused.resize(listing.Count());
+    }
+    // The same row asked again gets the same answer.
+    if (!listing.asked[row]) {
+        listing.asked[row] = true;
+        listing.refused[row] = !listing.named.Insert(nid);
+    }
+    if (listing.refused[row])
+        throw BackendError((what + wxString::Format(": the %s is listed in an earlier row too", kind)).utf8_string());
 }
 
 int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
 
 std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
 {
-    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + *m_what;
+    const wxString what = wxString::Format("cannot read subfolder %d of ", index) + m_what;
     Listing& listing = List(pstfile::kNidTypeHierarchyTable);
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError((what + ": there is no such subfolder").utf8_string());
@@ -126,12 +157,16 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
         pstfile::TableContext* table = listing.table.get();
-        const uint32_t nid = table ? table->RowId(row) : listing.Recovered(row, what);
+        const uint32_t nid = table ? table->RowId(row) : listing.recovered[row];
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
             throw BackendError((what + ": the folder tree loops back to one of its ancestors").utf8_string());
         const uint32_t type = pstfile::NidType(nid);
         if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
             throw BackendError((what + ": its row names no folder").utf8_string());
+        // A row naming a folder the store does not hold would be looked for again, by name, by
+        // every report that lists it.
+        if (!Watching(m_file->ndb, listing.suspect, [&] { return m_file->ndb.FindNode(nid); }))
+            throw BackendError((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
             throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
@@ -152,25 +187,41 @@ int PstFolder::ItemCount() { return CountOf(List(pstfile::kNidTypeContentsTable)
 
 std::shared_ptr<MessageSource> PstFolder::Item(int index)
 {
-    auto what = [&] { return wxString::Format("cannot read item %d of ", index) + *m_what; };
+    auto what = [&] { return wxString::Format("cannot read item %d of ", index) + m_what; };
     Listing& listing = List(pstfile::kNidTypeContentsTable);
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError((what() + ": there is no such item").utf8_string());
     const size_t row = static_cast<size_t>(index);
     if (!listing.table) {
         // Without a row to answer for it, a message counts only when its own properties can be read.
-        auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.Recovered(row, what()), m_what);
+        auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.recovered[row], std::nullopt, m_context);
         message->CheckReadable();
         return message;
     }
     const uint32_t nid = ReadingLazy(what, [&] { return listing.table->RowId(row); });
-    return std::make_shared<PstMessage>(m_file, listing.table, row, nid, m_what);
+    // A message counts once: a table naming it in two rows, or the tables of two folders, would
+    // count it as often (and read it again each time).
+    RefuseRepeat(listing, row, nid, what(), "item");
+    const auto node = ReadingLazy(what, [&] {
+        return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(nid); });
+    });
+    if (node && node->parent != m_nid && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder &&
+        pstfile::NidType(node->parent) == pstfile::kNidTypeNormalFolder && node->parent != node->nid) {
+        // Search folders list other folders' messages by design; a normal folder lists its own.
+        const bool parentHeld = ReadingLazy(what, [&] {
+            return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(node->parent).has_value(); });
+        });
+        if (parentHeld)
+            throw BackendError(
+                (what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+    }
+    return std::make_shared<PstMessage>(m_file, listing.table, row, nid, node, m_context);
 }
 
 std::shared_ptr<FolderSource> PstFolder::AddFolder(const wxString& name, const wxString&)
 {
     throw BackendError(
-        ("cannot add folder '" + name + "' to " + *m_what + ": store files are opened read-only").utf8_string());
+        ("cannot add folder '" + name + "' to " + m_what + ": store files are opened read-only").utf8_string());
 }
 
 } // namespace rdo

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace rdo {
 
@@ -41,6 +42,7 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
     if (!m_children) {
         auto children = std::make_unique<std::unordered_map<uint32_t, std::vector<uint32_t>>>();
         // Damaged pages are passed over and counted, never thrown.
+        const uint64_t suspectBefore = ndb.SuspectReads();
         m_indexPagesLost = ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
             const uint32_t type = pstfile::NidType(node.nid);
             // The root folder names itself as its parent.
@@ -49,6 +51,8 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
                  type == pstfile::kNidTypeNormalMessage))
                 (*children)[node.parent].push_back(node.nid);
         });
+        if (ndb.SuspectReads() != suspectBefore)
+            m_indexSuspect = ndb.SuspectPage();
         // Pages of a damaged tree may be out of order.
         for (auto& [folder, nids] : *children) {
             std::sort(nids.begin(), nids.end());
@@ -59,6 +63,61 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
     static const std::vector<uint32_t> none;
     const auto it = m_children->find(parent);
     return it == m_children->end() ? none : it->second;
+}
+
+std::optional<pstfile::RawValue> PstFile::Get(pstfile::PropertyContext& pc, uint32_t tag)
+{
+    // Real names, addresses, classes and subjects stay under a few hundred characters, and file
+    // names under the 32,767 characters of the longest Windows path: a text the report shows that
+    // is longer than 32 KiB is damage, read no further than that.
+    constexpr size_t kMaxShownText = 32 * 1024;
+    // The sender is looked for in the header lines before the first empty one; real headers are a
+    // few KB (long Received chains some tens of KB).
+    constexpr size_t kHeadersRead = 1024 * 1024;
+    switch (PropId(tag)) {
+    case 0x0037: // subject
+    case 0x001A: // message class
+    case 0x0042: // sent-representing name
+    case 0x0C1A: // sender name
+    case 0x0C1E: // sender address type
+    case 0x0C1F: // sender address
+    case 0x5D01: // sender SMTP address
+    case 0x3001: // display name
+    case 0x3613: // container class
+    case 0x3703: // attachment extension
+    case 0x3704: // attachment file name
+    case 0x3707: // attachment long file name
+        return pc.Get(PropId(tag), kMaxShownText, false);
+    case 0x007D: // transport headers
+        return pc.Get(PropId(tag), kHeadersRead, true);
+    default:
+        return pc.Get(PropId(tag));
+    }
+}
+
+bool NidSet::Insert(uint32_t nid)
+{
+    if (nid == 0)
+        return !std::exchange(m_zero, true);
+    if (2 * (m_size + 1) > m_slots.size()) {
+        std::vector<uint32_t> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+        m_size = 0;
+        for (uint32_t v : old) {
+            if (v != 0)
+                Insert(v);
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = (nid * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i] == nid)
+            return false;
+        if (m_slots[i] == 0) {
+            m_slots[i] = nid;
+            ++m_size;
+            return true;
+        }
+    }
 }
 
 PropValue PstFile::Convert(uint32_t tag, const pstfile::RawValue& raw)

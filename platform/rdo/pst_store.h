@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct PstFile {
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
+    // A property as the report reads it: the texts it shows have a length limit past which the
+    // value is damaged, transport headers are read in part, others as they are.
+    static std::optional<pstfile::RawValue> Get(pstfile::PropertyContext& pc, uint32_t tag);
 
     // The folders and messages whose node names parent as theirs, in NID order: what a folder
     // holds when its own tables cannot be read. The node index is read once, when first asked.
@@ -41,9 +45,53 @@ struct PstFile {
     // Pages of the node index that NodesUnder had to pass over (damaged).
     size_t IndexPagesLost() const { return m_indexPagesLost; }
 
+    // Whether the walk of the node index went through B-tree pages failing their checksum.
+    const std::string& IndexSuspect() const { return m_indexSuspect; }
+
 private:
     std::unique_ptr<std::unordered_map<uint32_t, std::vector<uint32_t>>> m_children;
     size_t m_indexPagesLost = 0;
+    std::string m_indexSuspect;
+};
+
+// What names a folder in errors, and the first read of its items that went through a B-tree page
+// failing its checksum: shared by the folder and the items and attachments it hands out.
+struct FolderContext {
+    wxString what;
+    std::string suspect;
+};
+
+// Runs read; when it went through a B-tree page failing its checksum, notes that page in note
+// (the first one only). The value is kept: the caller names the list it belongs to.
+template <class Read>
+auto Watching(pstfile::NodeDatabase& ndb, std::string& note, Read read) -> decltype(read())
+{
+    const uint64_t before = ndb.SuspectReads();
+    auto noteIfSuspect = [&] {
+        if (ndb.SuspectReads() != before && note.empty())
+            note = ndb.SuspectPage();
+    };
+    if constexpr (std::is_void_v<decltype(read())>) {
+        read();
+        noteIfSuspect();
+    } else {
+        auto result = read();
+        noteIfSuspect();
+        return result;
+    }
+}
+
+// A set of 32-bit identifiers in a flat open-addressed table: a folder's table of a million rows
+// keeps its NIDs in a few MB.
+class NidSet {
+public:
+    // Whether nid was added (false: it was there).
+    bool Insert(uint32_t nid);
+
+private:
+    std::vector<uint32_t> m_slots; // 0 is empty; nid 0 is kept apart
+    size_t m_size = 0;
+    bool m_zero = false;
 };
 
 // Runs read, turning the reader's FormatError into BackendError with what() in front; what is
@@ -105,6 +153,9 @@ public:
     wxString Name() override;
     wxString ContainerClass() override;
     wxString EntryId() override;
+    // Entries the node index may have held on pages that were lost, and reads through B-tree pages
+    // failing their checksum.
+    std::string ReadGaps(FolderList list) override;
     int SubFolderCount() override;
     // Throws BackendError when the subfolder would lead back into its own ancestors or too deep.
     std::shared_ptr<FolderSource> SubFolder(int index) override;
@@ -120,13 +171,17 @@ private:
         bool read = false;
         std::shared_ptr<pstfile::TableContext> table;
         std::vector<uint32_t> recovered;
-        // Set when the node index is damaged as well: one more entry, which cannot be read, says
-        // that what the lost part held is missing.
+        // Set when the node index is damaged as well: what its lost pages held may be missing.
         std::string lost;
-        size_t Count() const { return table ? table->RowCount() : recovered.size() + (lost.empty() ? 0 : 1); }
-        // The NID at index of a listing from the node index; throws BackendError for the lost entry.
-        uint32_t Recovered(size_t index, const wxString& what) const;
+        // The first read of the list that went through a B-tree page failing its checksum.
+        std::string suspect;
+        // Rows handed out and rows refused as repeats, by row; the NIDs rows named.
+        std::vector<bool> asked, refused;
+        NidSet named;
+        size_t Count() const { return table ? table->RowCount() : recovered.size(); }
     };
+    // Refuses (BackendError) a row naming an object an earlier row of the list named.
+    void RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind);
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);
     Listing& List(uint32_t tableType);
 
@@ -134,7 +189,8 @@ private:
     uint32_t m_nid;
     std::vector<uint32_t> m_path; // ancestors, then this folder
     RowValues m_row;
-    std::shared_ptr<const wxString> m_what;
+    std::shared_ptr<FolderContext> m_context;
+    const wxString& m_what;
     pstfile::LazyProperties m_properties;
     Listing m_hierarchy, m_contents;
 };
@@ -143,10 +199,11 @@ private:
 // contents-table row answers what it holds; a message found through the node index has no row.
 class PstMessage : public MessageSource {
 public:
-    // folder names the folder in errors; the item's own description is made only for an error.
-    // contents is null for a message found through the node index.
+    // folder names the folder in errors and keeps what the item's reads went through; the item's
+    // own description is made only for an error. contents is null for a message found through the
+    // node index. node: the message's node when it was looked up.
     PstMessage(std::shared_ptr<PstFile> file, std::shared_ptr<pstfile::TableContext> contents, size_t row,
-               uint32_t nid, std::shared_ptr<const wxString> folder);
+               uint32_t nid, const std::optional<pstfile::NodeEntry>& node, std::shared_ptr<FolderContext> folder);
 
     std::optional<PropValue> Property(uint32_t tag) override;
     int AttachmentCount() override;
@@ -160,9 +217,15 @@ private:
     wxString What() const;
 
     std::shared_ptr<PstFile> m_file;
+    template <class Read>
+    auto Watched(Read read) -> decltype(read())
+    {
+        return Watching(m_file->ndb, m_folder->suspect, read);
+    }
+
     std::shared_ptr<pstfile::TableContext> m_contents;
     size_t m_row;
-    std::shared_ptr<const wxString> m_folder;
+    std::shared_ptr<FolderContext> m_folder;
     pstfile::Message m_message;
 };
 
@@ -170,13 +233,13 @@ class PstAttachment : public AttachmentSource {
 public:
     // folder, row and index name the attachment in errors.
     PstAttachment(std::shared_ptr<PstFile> file, std::unique_ptr<pstfile::PropertyContext> properties,
-                  std::shared_ptr<const wxString> folder, size_t row, int index);
+                  std::shared_ptr<FolderContext> folder, size_t row, int index);
     std::optional<PropValue> Property(uint32_t tag) override;
 
 private:
     std::shared_ptr<PstFile> m_file;
     std::unique_ptr<pstfile::PropertyContext> m_properties;
-    std::shared_ptr<const wxString> m_folder;
+    std::shared_ptr<FolderContext> m_folder;
     size_t m_row;
     int m_index;
 };

@@ -149,8 +149,10 @@ TEST(PffStore, DamagedMessagesAndFoldersAnswerFromTheirRows)
         EXPECT_EQ(broken->Property(walk::kMessageClass)->text, "IPM.Note");
         EXPECT_EQ(broken->Property(walk::kMessageSize)->integer, 2000);
         EXPECT_EQ(broken->Property(walk::kMessageFlags)->integer & 1, 0) << "unread, as its row says";
-        EXPECT_EQ(broken->Property(walk::kSenderEmail), std::nullopt) << "not in the row";
-        EXPECT_EQ(broken->AttachmentCount(), 0);
+        // What the row does not hold is not known to be absent, and rows hold no attachments: those
+        // reads fail aloud.
+        EXPECT_THROW(broken->Property(walk::kSenderEmail), rdo::BackendError);
+        EXPECT_THROW(broken->AttachmentCount(), rdo::BackendError);
         // Its neighbours read whole.
         EXPECT_EQ(inbox->Item(2)->Property(walk::kMessageSize)->integer, 3000);
 
@@ -280,17 +282,14 @@ TEST(PffStore, ARecoveryOverADamagedNodeIndexSaysWhatItLacks)
     std::shared_ptr<rdo::FolderSource> folder = session.Store(0)->RootFolder()->SubFolder(0);
     const int count = folder->ItemCount();
     ASSERT_GT(count, 1);
-    EXPECT_LT(count, 61) << "the lost page held some of the messages";
-    for (int i = 0; i + 1 < count; ++i)
+    EXPECT_LT(count, 60) << "the lost page held some of the messages";
+    // Every item listed is read; the list says what may be missing, with no made-up entry.
+    for (int i = 0; i < count; ++i)
         EXPECT_NO_THROW(folder->Item(i));
-    try {
-        folder->Item(count - 1);
-        ADD_FAILURE() << "the lost part of the listing was not named";
-    } catch (const rdo::BackendError& e) {
-        EXPECT_NE(std::string(e.what()).find("the node index, which stands in for it, is damaged too (1 page lost)"),
-                  std::string::npos)
-            << e.what();
-    }
+    const std::string gaps = folder->ReadGaps(rdo::FolderList::Items);
+    EXPECT_NE(gaps.find("items may be missing"), std::string::npos) << gaps;
+    EXPECT_NE(gaps.find("the node index, which stands in for it, is damaged too (1 page lost)"), std::string::npos) << gaps;
+    EXPECT_EQ(folder->ReadGaps(rdo::FolderList::SubFolders), "") << "the hierarchy table was read";
 }
 
 // A hierarchy table naming one folder in two rows shows it once; the second row is refused as

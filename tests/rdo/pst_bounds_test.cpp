@@ -112,7 +112,7 @@ TEST(PstBounds, AHeapTreeOfManyNodesIsReadWhole)
     const pstfile::NodeEntry node = NodeOf(ndb, nid);
     pstfile::PropertyContext pc(ndb, node.dataBid, node.subBid);
     EXPECT_EQ(pc.Tags().size(), static_cast<size_t>(kNodes));
-    const std::optional<pstfile::RawValue> last = pc.Get(static_cast<uint16_t>(0x6000 + (kNodes - 1) % 0x1000));
+    const std::optional<pstfile::RawValue> last = pc.Get(static_cast<uint16_t>(0x1000 + kNodes - 1));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->type, pstfile::kTypeInt32);
 }

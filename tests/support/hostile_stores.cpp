@@ -171,7 +171,7 @@ uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes)
 {
     return WriteWith(Inbox(), path, kFirstMessage, [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         constexpr int kPerIndexNode = 500;
-        if (nodes > kPerIndexNode * kPerIndexNode)
+        if (nodes > kPerIndexNode * kPerIndexNode || nodes > 0x10000 - 0x1000)
             throw WriteError("too many nodes for two levels");
         HeapBuilder heap(0xBC, false);
         Bytes top;
@@ -183,7 +183,7 @@ uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes)
         };
         uint16_t indexKey = 0;
         for (int i = 0; i < nodes; ++i) {
-            const uint16_t id = static_cast<uint16_t>(0x6000 + i % 0x1000);
+            const uint16_t id = static_cast<uint16_t>(0x1000 + i); // each property once
             if (i % kPerIndexNode == 0)
                 indexKey = id;
             Bytes record;

@@ -30,7 +30,7 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing);
 void ContentsTablesShared(const std::string& path, int folders);
 
 // The first message's property context: a two-level heap B-tree over `nodes` leaf nodes of one
-// property each (at most 250,000), ids 0x6000 onwards by steps of one, wrapping at 0x7000.
+// property each (at most 61,440), ids 0x1000 onwards by steps of one.
 uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes);
 
 } // namespace pst::hostile

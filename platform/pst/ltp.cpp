@@ -47,6 +47,22 @@ size_t InlineInPc(uint16_t type)
 }
 
 Bytes Slice(const uint8_t* p, size_t n) { return Bytes(p, p + n); }
+
+// A value held in a subnode, read no further than limit: past it the value is damaged, or, with
+// prefix, cut there.
+Bytes LimitedValue(NodeDatabase& ndb, const SubnodeEntry& sub, size_t limit, bool prefix)
+{
+    return prefix ? DataTree(ndb, sub.dataBid).Prefix(limit) : SubnodeData(ndb, sub, limit);
+}
+
+void Limit(NodeDatabase& ndb, Bytes& value, size_t limit, bool prefix)
+{
+    if (value.size() <= limit)
+        return;
+    if (!prefix)
+        throw FormatError("'" + ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+    value.resize(limit);
+}
 } // namespace
 
 std::optional<SubnodeEntry> Subnodes::Find(uint32_t nid)
@@ -213,13 +229,9 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool pre
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(it->value);
         if (!sub)
             throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a value is missing");
-        value.data = prefix ? DataTree(m_heap.Ndb(), sub->dataBid).Prefix(limit) : SubnodeData(m_heap.Ndb(), *sub, limit);
+        value.data = LimitedValue(m_heap.Ndb(), *sub, limit, prefix);
     }
-    if (value.data.size() > limit) {
-        if (!prefix)
-            throw FormatError("'" + m_heap.Ndb().Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
-        value.data.resize(limit);
-    }
+    Limit(m_heap.Ndb(), value.data, limit, prefix);
     return value;
 }
 
@@ -338,17 +350,24 @@ uint32_t TableContext::RowId(size_t row)
     return Le32(Row(row) + m_rowIdOffset);
 }
 
-Bytes TableContext::HeapOrSubnode(uint32_t hnid)
+Bytes TableContext::HeapOrSubnode(uint32_t hnid, size_t limit, bool prefix)
 {
-    if (NidType(hnid) == kNidTypeHid)
-        return m_heap.Item(hnid);
-    const std::optional<SubnodeEntry> sub = m_subnodes.Find(hnid);
-    if (!sub)
-        throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a table cell is missing");
-    return SubnodeData(m_heap.Ndb(), *sub, kMaxValue);
+    Bytes value;
+    if (NidType(hnid) == kNidTypeHid) {
+        value = m_heap.Item(hnid);
+    } else {
+        const std::optional<SubnodeEntry> sub = m_subnodes.Find(hnid);
+        if (!sub)
+            throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a table cell is missing");
+        value = LimitedValue(m_heap.Ndb(), *sub, limit, prefix);
+    }
+    Limit(m_heap.Ndb(), value, limit, prefix);
+    return value;
 }
 
-std::optional<RawValue> TableContext::Cell(size_t row, size_t column)
+std::optional<RawValue> TableContext::Cell(size_t row, size_t column) { return Cell(row, column, kMaxValue, false); }
+
+std::optional<RawValue> TableContext::Cell(size_t row, size_t column, size_t limit, bool prefix)
 {
     const ColumnDesc& c = m_columns.at(column);
     const uint8_t* r = Row(row);
@@ -360,7 +379,7 @@ std::optional<RawValue> TableContext::Cell(size_t row, size_t column)
         value.data = Slice(r + c.offset, c.size);
     } else {
         const uint32_t hnid = Le32(r + c.offset);
-        value.data = HeapOrSubnode(hnid);
+        value.data = HeapOrSubnode(hnid, limit, prefix);
     }
     return value;
 }

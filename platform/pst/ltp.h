@@ -109,6 +109,8 @@ public:
     std::optional<size_t> Column(uint16_t id) const;
     // nullopt when the row has no value in that column.
     std::optional<RawValue> Cell(size_t row, size_t column);
+    // The same with a limit on the value's size, as PropertyContext::Get takes it.
+    std::optional<RawValue> Cell(size_t row, size_t column, size_t limit, bool prefix);
     // The blocks the rows lie in (none for a table without rows). No two tables share one.
     std::vector<uint64_t> RowBlocks() const;
 
@@ -119,7 +121,7 @@ private:
         uint8_t size, bit;
     };
     const uint8_t* Row(size_t row);
-    Bytes HeapOrSubnode(uint32_t hnid);
+    Bytes HeapOrSubnode(uint32_t hnid, size_t limit, bool prefix);
 
     Heap m_heap;
     Subnodes m_subnodes;

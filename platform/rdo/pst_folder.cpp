@@ -17,7 +17,7 @@ std::optional<wxString> RowText(PstFile& file, pstfile::TableContext& table, siz
     const std::optional<size_t> column = table.Column(id);
     if (!column)
         return std::nullopt;
-    const std::optional<pstfile::RawValue> cell = table.Cell(row, *column);
+    const std::optional<pstfile::RawValue> cell = PstFile::Cell(table, row, *column, static_cast<uint32_t>(id) << 16);
     if (!cell)
         return std::nullopt;
     const PropValue value = file.Convert(static_cast<uint32_t>(id) << 16 | cell->type, *cell);
@@ -127,6 +127,13 @@ std::string PstFolder::ReadGaps(FolderList list)
                     .utf8_string();
     }
     return gaps;
+}
+
+void PstFolder::NoteSuspect(FolderList list, const std::string& suspect)
+{
+    std::string& note = list == FolderList::SubFolders ? m_hierarchy.suspect : m_contents.suspect;
+    if (note.empty())
+        note = suspect;
 }
 
 void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind)

@@ -65,7 +65,13 @@ const std::vector<uint32_t>& PstFile::NodesUnder(uint32_t parent)
     return it == m_children->end() ? none : it->second;
 }
 
-std::optional<pstfile::RawValue> PstFile::Get(pstfile::PropertyContext& pc, uint32_t tag)
+namespace {
+struct ValueLimit {
+    size_t bytes;
+    bool prefix;
+};
+
+ValueLimit LimitOf(uint32_t tag)
 {
     // Real names, addresses, classes and subjects stay under a few hundred characters, and file
     // names under the 32,767 characters of the longest Windows path: a text the report shows that
@@ -74,6 +80,8 @@ std::optional<pstfile::RawValue> PstFile::Get(pstfile::PropertyContext& pc, uint
     // The sender is looked for in the header lines before the first empty one; real headers are a
     // few KB (long Received chains some tens of KB).
     constexpr size_t kHeadersRead = 1024 * 1024;
+    // Other values: as large as the reader takes any.
+    constexpr size_t kAny = 64u << 20;
     switch (PropId(tag)) {
     case 0x0037: // subject
     case 0x001A: // message class
@@ -87,12 +95,25 @@ std::optional<pstfile::RawValue> PstFile::Get(pstfile::PropertyContext& pc, uint
     case 0x3703: // attachment extension
     case 0x3704: // attachment file name
     case 0x3707: // attachment long file name
-        return pc.Get(PropId(tag), kMaxShownText, false);
+        return {kMaxShownText, false};
     case 0x007D: // transport headers
-        return pc.Get(PropId(tag), kHeadersRead, true);
+        return {kHeadersRead, true};
     default:
-        return pc.Get(PropId(tag));
+        return {kAny, false};
     }
+}
+} // namespace
+
+std::optional<pstfile::RawValue> PstFile::Get(pstfile::PropertyContext& pc, uint32_t tag)
+{
+    const ValueLimit limit = LimitOf(tag);
+    return pc.Get(PropId(tag), limit.bytes, limit.prefix);
+}
+
+std::optional<pstfile::RawValue> PstFile::Cell(pstfile::TableContext& table, size_t row, size_t column, uint32_t tag)
+{
+    const ValueLimit limit = LimitOf(tag);
+    return table.Cell(row, column, limit.bytes, limit.prefix);
 }
 
 bool NidSet::Insert(uint32_t nid)
@@ -186,8 +207,8 @@ PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileNam
     // entry; RootFolder then looks for the subtree below the root.
     try {
         pstfile::LazyProperties store(m_file->ndb, pstfile::kNidMessageStore);
-        pstfile::PropertyContext& pc = store.Get();
-        if (auto name = pc.Get(kDisplayName)) {
+        pstfile::PropertyContext& pc = Watching(m_file->ndb, m_file->storeSuspect, [&]() -> pstfile::PropertyContext& { return store.Get(); });
+        if (auto name = Watching(m_file->ndb, m_file->storeSuspect, [&] { return PstFile::Get(pc, 0x3001001F); })) {
             const PropValue v = m_file->Convert(0x3001001F, *name);
             if (!v.text.empty())
                 m_displayName = v.text;
@@ -222,6 +243,16 @@ wxString PstStore::MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t n
 }
 
 std::shared_ptr<FolderSource> PstStore::RootFolder()
+{
+    // Reads of the store itself through pages failing their checksum are named with the top
+    // folder's list of subfolders, the first thing shown of the store.
+    std::shared_ptr<FolderSource> top = Watching(m_file->ndb, m_file->storeSuspect, [&] { return TopFolder(); });
+    if (auto* folder = dynamic_cast<PstFolder*>(top.get()))
+        folder->NoteSuspect(FolderList::SubFolders, m_file->storeSuspect);
+    return top;
+}
+
+std::shared_ptr<FolderSource> PstStore::TopFolder()
 {
     if (m_subtree) {
         if (std::shared_ptr<FolderSource> folder = FolderByNid(*m_subtree))

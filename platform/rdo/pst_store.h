@@ -32,12 +32,16 @@ struct PstFile {
     // The folder table (by NID) whose rows each block holds: tables that share rows would count
     // one folder's subfolders or items again in every folder naming them.
     std::unordered_map<uint64_t, uint32_t> rowBlocks;
+    // The first read of the store's own parts (message store, top folder lookup) that went through
+    // a B-tree page failing its checksum.
+    std::string storeSuspect;
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
     // A property as the report reads it: the texts it shows have a length limit past which the
     // value is damaged, transport headers are read in part, others as they are.
     static std::optional<pstfile::RawValue> Get(pstfile::PropertyContext& pc, uint32_t tag);
+    static std::optional<pstfile::RawValue> Cell(pstfile::TableContext& table, size_t row, size_t column, uint32_t tag);
 
     // The folders and messages whose node names parent as theirs, in NID order: what a folder
     // holds when its own tables cannot be read. The node index is read once, when first asked.
@@ -75,9 +79,12 @@ auto Watching(pstfile::NodeDatabase& ndb, std::string& note, Read read) -> declt
         read();
         noteIfSuspect();
     } else {
-        auto result = read();
+        decltype(auto) result = read(); // a reference stays one
         noteIfSuspect();
-        return result;
+        if constexpr (std::is_reference_v<decltype(read())>)
+            return result;
+        else
+            return std::move(result);
     }
 }
 
@@ -131,6 +138,7 @@ public:
     static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid);
 
 private:
+    std::shared_ptr<FolderSource> TopFolder();
     std::shared_ptr<FolderSource> FolderByNid(uint32_t nid);
     std::shared_ptr<FolderSource> FolderMadeForSubtree();
     std::shared_ptr<FolderSource> SubtreeBelowRoot();
@@ -156,6 +164,8 @@ public:
     // Entries the node index may have held on pages that were lost, and reads through B-tree pages
     // failing their checksum.
     std::string ReadGaps(FolderList list) override;
+    // Notes a read made for the list elsewhere that went through a page failing its checksum.
+    void NoteSuspect(FolderList list, const std::string& suspect);
     int SubFolderCount() override;
     // Throws BackendError when the subfolder would lead back into its own ancestors or too deep.
     std::shared_ptr<FolderSource> SubFolder(int index) override;

@@ -129,6 +129,19 @@ std::string PstFolder::ReadGaps(FolderList list)
     return gaps;
 }
 
+bool PstFolder::BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect)
+{
+    // Search folders list other folders' messages by design; a normal folder lists its own. An
+    // object whose node names another folder of the store as its parent is that folder's (rows
+    // of one table shared by two folders would count them in both).
+    if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder || node.parent == m_nid || node.parent == node.nid)
+        return false;
+    const uint32_t type = pstfile::NidType(node.parent);
+    if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
+        return false;
+    return Watching(m_file->ndb, suspect, [&] { return m_file->ndb.FindNode(node.parent).has_value(); });
+}
+
 void PstFolder::NoteSuspect(FolderList list, const std::string& suspect)
 {
     std::string& note = list == FolderList::SubFolders ? m_hierarchy.suspect : m_contents.suspect;
@@ -172,8 +185,11 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
             throw BackendError((what + ": its row names no folder").utf8_string());
         // A row naming a folder the store does not hold would be looked for again, by name, by
         // every report that lists it.
-        if (!Watching(m_file->ndb, listing.suspect, [&] { return m_file->ndb.FindNode(nid); }))
+        const auto node = Watching(m_file->ndb, listing.suspect, [&] { return m_file->ndb.FindNode(nid); });
+        if (!node)
             throw BackendError((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
+        if (BelongsElsewhere(*node, listing.suspect))
+            throw BackendError((what + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
             throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
@@ -212,16 +228,8 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     const auto node = ReadingLazy(what, [&] {
         return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(nid); });
     });
-    if (node && node->parent != m_nid && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder &&
-        pstfile::NidType(node->parent) == pstfile::kNidTypeNormalFolder && node->parent != node->nid) {
-        // Search folders list other folders' messages by design; a normal folder lists its own.
-        const bool parentHeld = ReadingLazy(what, [&] {
-            return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(node->parent).has_value(); });
-        });
-        if (parentHeld)
-            throw BackendError(
-                (what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
-    }
+    if (node && ReadingLazy(what, [&] { return BelongsElsewhere(*node, m_context->suspect); }))
+        throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
     return std::make_shared<PstMessage>(m_file, listing.table, row, nid, node, m_context);
 }
 

@@ -190,6 +190,8 @@ private:
         NidSet named;
         size_t Count() const { return table ? table->RowCount() : recovered.size(); }
     };
+    // Whether an object this folder lists is another folder's by its node.
+    bool BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect);
     // Refuses (BackendError) a row naming an object an earlier row of the list named.
     void RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind);
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);

@@ -286,7 +286,7 @@ TEST_P(SharedContentsTable, EachMailIsCountedOnceAndTheRefusedFolderIsNamed)
         if (!items.empty() && std::stoi(items) == 3)
             continue;
         const std::string status = StatusOf(report, folder);
-        EXPECT_NE(status, "Done") << folder << " lost its table's rows to the other folder";
+        EXPECT_NE(status, "Done") << folder << " lost its table's rows to the other folder:\n" << report.out;
         EXPECT_NE(report.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
                   std::string::npos)
             << report.err;

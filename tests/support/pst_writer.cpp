@@ -302,7 +302,8 @@ private:
                 subs.Add({nid, b.dataBid, b.subBid});
                 rows.push_back(RowFor(nid, a.props, kAttachmentColumns, m_ansi));
             }
-            AddTableSubnode(subs, kNidAttachmentTable, kAttachmentColumns, rows);
+            AddTableSubnode(subs, kNidAttachmentTable, kAttachmentColumns, rows,
+                            m_options.damagedAttachmentTables.count(item.Subject()) != 0);
         }
         std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
         const size_t size = TotalSize(pages);
@@ -315,7 +316,8 @@ private:
         SubnodeList subs(m_ndb, m_nextSub);
         std::vector<Cell> cells = CellsOf(a.props, m_ansi);
         if (a.embedded) {
-            const Built inner = BuildMessage(*a.embedded);
+            const Built inner =
+                BuildMessage(*a.embedded, m_options.damagedEmbeddedMessages.count(a.embedded->Subject()) != 0);
             const uint32_t nid = subs.NewNid(kNidNormalMessage);
             subs.Add({nid, inner.dataBid, inner.subBid});
             Bytes object;
@@ -323,16 +325,19 @@ private:
             Put32(object, static_cast<uint32_t>(inner.dataSize));
             cells.push_back({kAttachDataObject, std::move(object)});
         }
-        const std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
-        return {m_ndb.WriteBlocks(pages), subs.Write(), TotalSize(pages)};
+        std::vector<Bytes> pages = BuildPropertyContext(std::move(cells), subs, m_ltp);
+        const size_t size = TotalSize(pages);
+        const bool badCrc = m_options.damagedAttachments.count(a.FileName()) != 0 && Spoil(pages);
+        return {m_ndb.WriteBlocks(pages, badCrc), subs.Write(), size};
     }
 
     void AddTableSubnode(SubnodeList& owner, uint32_t nid, const std::vector<PropTag>& columns,
-                         const std::vector<TableRow>& rows)
+                         const std::vector<TableRow>& rows, bool damaged = false)
     {
         SubnodeList inner(m_ndb, m_nextSub);
-        const std::vector<Bytes> pages = BuildTableContext(Stored(columns), rows, inner, m_ltp);
-        owner.Add({nid, m_ndb.WriteBlocks(pages), inner.Write()});
+        std::vector<Bytes> pages = BuildTableContext(Stored(columns), rows, inner, m_ltp);
+        const bool badCrc = damaged && Spoil(pages);
+        owner.Add({nid, m_ndb.WriteBlocks(pages, badCrc), inner.Write()});
     }
 
     Bytes EntryId(uint32_t nid) const

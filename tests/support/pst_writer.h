@@ -58,8 +58,17 @@ struct WriteOptions {
 
     Damage damage = Damage::HeapSignature;
     // Top-level messages (normal and hidden, any folder) by subject whose property context is
-    // damaged. Attachments and embedded messages are never damaged.
+    // damaged. Attachments and embedded messages only as the three sets below say.
     std::set<std::string> damagedMessages;
+    // Messages by subject whose attachment table is damaged (its first block); the attachments
+    // it lists are whole.
+    std::set<std::string> damagedAttachmentTables;
+    // Attachments by file name (AttachFileName) whose property context is damaged; an embedded
+    // message inside one is whole.
+    std::set<std::string> damagedAttachments;
+    // Embedded messages by subject whose property context is damaged; the attachment that holds
+    // one is whole.
+    std::set<std::string> damagedEmbeddedMessages;
     // Folders of the model (the root included) by name whose property context is damaged.
     std::set<std::string> damagedFolders;
     // Folders of the model (the root included) by name whose hierarchy or contents table is

@@ -1,16 +1,14 @@
 // The headless runner on the sample mailbox, written as a PST file and read through the file
 // backend: the HTML report and the workbook must show, for every folder, the figures that the
 // store model itself gives.
-#include "store/folder_stats.h"
 #include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/sample_stores.h"
+#include "tests/tools/report_figures.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/strconv.h>
 
 #include <sys/stat.h>
 
@@ -22,118 +20,9 @@
 #include <vector>
 
 using namespace model;
+using namespace report_figures;
 
 namespace {
-
-// The summary figures of one folder, as texts in the order of the report's columns after the
-// folder name.
-using Figures = std::vector<std::string>;
-
-std::string TypeName(const std::string& messageClass)
-{
-    std::string upper = messageClass;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "IPM.ACTIVITY" || upper == "IPM.JOURNAL")
-        return "Journal";
-    if (upper == "IPM.STICKYNOTE")
-        return "StickyNote";
-    if (upper == "IPM.CONTACT")
-        return "Contact";
-    if (upper == "IPM.APPOINTMENT")
-        return "Appointment";
-    if (upper == "IPM.TASK")
-        return "Task";
-    return "Email";
-}
-
-// What a report over every item (the period "All Time") shows for the folder.
-Figures Expected(const FolderModel& folder)
-{
-    uint64_t size = 0;
-    uint64_t attachmentSize = 0;
-    int read = 0;
-    int attachments = 0;
-    int embedded = 0;
-    int shortcuts = 0;
-    std::vector<std::pair<std::string, int>> types;
-    for (const ItemModel& item : folder.items) {
-        size += static_cast<uint64_t>(static_cast<int64_t>(item.Size()));
-        read += item.IsRead() ? 1 : 0;
-        const std::string type = TypeName(item.MessageClass());
-        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == type; });
-        if (it == types.end())
-            types.emplace_back(type, 1);
-        else
-            ++it->second;
-        for (const AttachmentModel& a : item.attachments) {
-            ++attachments;
-            attachmentSize += static_cast<uint64_t>(static_cast<int64_t>(a.Size()));
-            const AttachMethod method = a.Method();
-            embedded += method == AttachMethod::EmbeddedMessage ? 1 : 0;
-            shortcuts += method == AttachMethod::ByReference || method == AttachMethod::ByReferenceResolve ||
-                                 method == AttachMethod::ByReferenceOnly
-                             ? 1
-                             : 0;
-        }
-    }
-    std::string typeText;
-    for (const auto& [name, count] : types)
-        typeText += (typeText.empty() ? "" : " , ") + name + " (" + std::to_string(count) + ")";
-    const int items = static_cast<int>(folder.items.size());
-    return {std::to_string(items),
-            FormatSizeText(size).utf8_string(),
-            typeText,
-            std::to_string(read),
-            std::to_string(items - read),
-            std::to_string(attachments),
-            std::to_string(embedded),
-            std::to_string(shortcuts),
-            FormatSizeText(attachmentSize).utf8_string()};
-}
-
-// Every folder below the store's root by display path ("Store\Inbox\Sub\").
-void ExpectedFolders(const FolderModel& folder, const std::string& path, std::map<std::string, Figures>& out)
-{
-    for (const FolderModel& sub : folder.subfolders) {
-        const std::string subPath = path + sub.name + "\\";
-        out[subPath] = Expected(sub);
-        ExpectedFolders(sub, subPath, out);
-    }
-}
-
-std::string Unescape(std::string text)
-{
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-// The summary table of an HTML report: per folder display path, the cells after the name.
-std::map<std::string, Figures> HtmlSummary(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 2)
-        return {};
-    const std::string text =
-        wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
-    const std::string table = text.substr(0, text.find("</TABLE BORDER=1>"));
-    std::map<std::string, Figures> rows;
-    for (size_t row = table.find("<TR><TD>"); row != std::string::npos; row = table.find("<TR><TD>", row + 1)) {
-        const size_t end = table.find("</TR>", row);
-        std::vector<std::string> cells;
-        for (size_t cell = table.find("<TD>", row); cell < end; cell = table.find("<TD>", cell + 1)) {
-            const size_t close = table.find("</TD>", cell);
-            cells.push_back(Unescape(table.substr(cell + 4, close - cell - 4)));
-        }
-        if (cells.size() == 11)
-            rows[cells[1]] = Figures(cells.begin() + 2, cells.end());
-    }
-    return rows;
-}
 
 // The summary sheet of a workbook: per folder name (no trailing backslash), columns C to K.
 std::map<std::string, Figures> WorkbookSummary(const WorkbookDump& dump)

@@ -1,0 +1,300 @@
+// One piece of damage in a written store, each reported by report-runner as a user runs it: the
+// folder that holds the damage says what could not be read instead of "Done", the runner names
+// it on standard error and exits 3, and every figure that was read is the undamaged store's.
+#include "tests/report/report_test_files.h"
+#include "tests/support/damaged_stores.h"
+#include "tests/support/hostile_stores.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/store_builder.h"
+#include "tests/tools/report_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace model;
+using namespace report_figures;
+
+namespace {
+
+// A few folders of mails with attachments of every kind that a damaged part can hide.
+StoreModel Mailbox()
+{
+    return Store("Mailbox")
+        .Add(Folder("Inbox")
+                 .Add(Mail("Quarterly figures")
+                          .From("Ann", "SMTP", "ann@example.com")
+                          .Size(12000)
+                          .Attach(attach::ByValue("report.pdf", 30000))
+                          .Attach(attach::ByValue("chart.png", 2000)))
+                 .Add(Mail("Lunch on Friday").From("Bob", "SMTP", "bob@example.com").Read(false).Size(3000))
+                 .Add(Mail("Forwarded thread")
+                          .From("Cy", "SMTP", "cy@example.com")
+                          .Size(9000)
+                          .Attach(attach::Embedded(
+                              Mail("Original thread").Size(5000).Attach(attach::ByValue("notes.txt", 700)))))
+                 .Add(Mail("Plan").From("Ann", "SMTP", "ann@example.com").Size(4000).Attach(
+                     attach::ByValue("plan.docx", 8000))))
+        .Add(Folder("Projects")
+                 .Add(Mail("Design review")
+                          .From("Dee", "SMTP", "dee@example.com")
+                          .Size(7000)
+                          .Attach(attach::ByValue("spec.pdf", 20000))
+                          .Attach(attach::ByReference("\\\\server\\share\\model.xlsx", 40000)))
+                 .Add(Mail("Status").Read(false).Size(2500))
+                 .Sub(Folder("Archive").Add(Mail("Old status").Size(1500).Attach(attach::ByValue("old.zip", 5000)))))
+        .Add(Folder("Calendar", "IPF.Appointment")
+                 .Add(Appointment("Standup", FileTime::Utc(2025, 5, 6, 9), FileTime::Utc(2025, 5, 6, 9, 15))
+                          .Attach(attach::ByValue("agenda.txt", 300))));
+}
+
+// What report-runner printed and wrote for one run over every folder (or the folders given).
+struct Report {
+    int status = -1;
+    std::string out, err;
+    std::map<std::string, std::vector<std::string>> rows; // grid rows by folder path: the cells after it
+    std::map<std::string, Figures> summary;               // the HTML report's
+};
+
+// The grid's columns after the folder: items, size, types, read, unread, attachments, embedded, status.
+constexpr size_t kGridItems = 0;
+constexpr size_t kGridStatus = 7;
+
+Report RunReport(const TempDir& dir, const std::string& store, const std::vector<std::string>& folders = {})
+{
+    const std::string profile = dir.File("profile");
+    const std::string html = dir.File("report.html");
+    std::ofstream(profile, std::ios::trunc) << store << "\n";
+    std::vector<std::string> argv = {PEL_REPORT_RUNNER, "--profile", profile, "--html", html};
+    for (const std::string& folder : folders)
+        argv.insert(argv.end() - 2, {"--folder", folder});
+    const testing_support::ToolResult run = testing_support::RunTool(argv);
+    Report report{run.status, run.out, run.err, {}, HtmlSummary(html)};
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');)
+            cells.push_back(cell);
+        if (!line.empty() && line.back() == '\t')
+            cells.emplace_back();
+        if (cells.size() == 9)
+            report.rows[cells[0]] = std::vector<std::string>(cells.begin() + 1, cells.end());
+    }
+    return report;
+}
+
+std::string StatusOf(const Report& report, const std::string& folder)
+{
+    const auto row = report.rows.find(folder);
+    return row == report.rows.end() ? "(no row)" : row->second[kGridStatus];
+}
+
+// A figure as a number: a count, or a size text back in bytes ("3 Kb" is 3072). Sizes are
+// rounded as they are shown, which keeps their order, so bounds hold on these too.
+uint64_t Amount(const Figures& figures, Column column)
+{
+    const std::string& text = figures.at(column);
+    uint64_t n = std::stoull(text);
+    return text.find(" Kb") != std::string::npos ? n * 1024 : n;
+}
+
+std::string Joined(const std::map<std::string, Figures>& summary, const std::string& folder)
+{
+    const auto row = summary.find(folder);
+    if (row == summary.end())
+        return "(no row)";
+    std::string text;
+    for (const std::string& figure : row->second)
+        text += (text.empty() ? "" : " | ") + figure;
+    return text;
+}
+
+FolderModel Without(FolderModel folder, const std::string& subject)
+{
+    std::erase_if(folder.items, [&](const ItemModel& item) { return item.Subject() == subject; });
+    return folder;
+}
+
+struct DamageCase {
+    const char* name;
+    // Writes the store to a path with the part named damaged.
+    std::function<void(const StoreModel&, const std::string&, const std::string&)> write;
+    std::string part;
+    std::string folder;                   // the top-level folder that holds the damage
+    std::string mail;                     // the mail in it whose part is damaged
+    std::vector<std::string> reasonParts; // what the folder's status says failed
+    // The bytes the damage changes in the undamaged file: a block's checksum, or a node
+    // entry's data block ID.
+    size_t changedField = 4;
+    // Nothing but the damaged part is read through damage: every other folder is "Done". A
+    // damaged node index page is read, and may be named, for each folder reached through it.
+    bool othersDone = true;
+};
+
+// Test names and failure messages name the case, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamageCases : public ::testing::TestWithParam<DamageCase> {
+protected:
+    TempDir dir;
+    const StoreModel store = Mailbox();
+};
+
+} // namespace
+
+// The control: the undamaged store is read whole, every row "Done", and its figures are the model's.
+TEST(DamageCasesControl, TheUndamagedStoreIsReadWhole)
+{
+    TempDir dir;
+    const StoreModel store = Mailbox();
+    const std::string path = dir.File("Mailbox.pst");
+    pst::WriteStore(store, path);
+    const Report report = RunReport(dir, path);
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.err, "");
+    std::map<std::string, Figures> expected;
+    ExpectedFolders(store.root, store.displayName + "\\", expected);
+    EXPECT_EQ(report.summary, expected);
+    ASSERT_EQ(report.rows.size(), expected.size()) << report.out;
+    for (const auto& [folder, cells] : report.rows)
+        EXPECT_EQ(cells[kGridStatus], "Done") << folder;
+}
+
+TEST_P(DamageCases, TheFolderSaysWhatWasNotReadAndKeepsWhatWas)
+{
+    const DamageCase& c = GetParam();
+    const std::string controlPath = dir.File("control.pst");
+    pst::WriteStore(store, controlPath);
+    const Report control = RunReport(dir, controlPath);
+    ASSERT_EQ(control.status, 0) << control.err;
+
+    const std::string path = dir.File("damaged.pst");
+    c.write(store, path, c.part);
+    const Report damaged = RunReport(dir, path);
+    const std::string folder = store.displayName + "\\" + c.folder + "\\";
+    SCOPED_TRACE(folder + " shows " + Joined(damaged.summary, folder) + "; undamaged " + Joined(control.summary, folder));
+
+    // The folder's row names a reason, and so does the runner.
+    const std::string status = StatusOf(damaged, folder);
+    EXPECT_NE(status, "Done") << damaged.out;
+    EXPECT_NE(status, "(no row)") << damaged.out;
+    for (const std::string& part : c.reasonParts)
+        EXPECT_NE(status.find(part), std::string::npos) << "'" << part << "' in: " << status;
+    EXPECT_EQ(damaged.status, 3) << damaged.err;
+    EXPECT_NE(damaged.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
+              std::string::npos)
+        << damaged.err;
+
+    // Every other folder as the control has it.
+    EXPECT_EQ(damaged.summary.size(), control.summary.size()) << damaged.out;
+    for (const auto& [other, figures] : control.summary) {
+        if (other == folder)
+            continue;
+        const auto shown = damaged.summary.find(other);
+        EXPECT_TRUE(shown != damaged.summary.end() && shown->second == figures) << other;
+        if (c.othersDone) {
+            EXPECT_EQ(StatusOf(damaged, other), "Done") << other;
+        }
+    }
+
+    // The damaged mail still counts, as the item and type it is; the folder's other mails give
+    // all they gave, and nothing is counted that the undamaged store does not hold.
+    ASSERT_TRUE(damaged.summary.count(folder) && damaged.rows.count(folder)) << damaged.out;
+    const Figures got = damaged.summary.at(folder);
+    const Figures whole = control.summary.at(folder);
+    const Figures others = Expected(Without(*store.root.Find(c.folder), c.mail));
+    EXPECT_EQ(got[kItems], whole[kItems]);
+    EXPECT_EQ(damaged.rows.at(folder)[kGridItems], whole[kItems]);
+    EXPECT_EQ(got[kTypes], whole[kTypes]);
+    for (Column column : {kSize, kRead, kUnread, kAttachments, kEmbedded, kShortcuts, kAttachmentSize}) {
+        SCOPED_TRACE("column " + std::to_string(column) + ": " + got[column] + " of " + whole[column]);
+        EXPECT_LE(Amount(others, column), Amount(got, column));
+        EXPECT_LE(Amount(got, column), Amount(whole, column));
+    }
+}
+
+// The fixture itself: the damaged file is the undamaged one with one field changed, so that
+// what the report says it could not read comes from that part alone.
+TEST_P(DamageCases, TheStoreDiffersFromTheUndamagedOneInOneField)
+{
+    const DamageCase& c = GetParam();
+    pst::WriteStore(store, dir.File("control.pst"));
+    c.write(store, dir.File("damaged.pst"), c.part);
+    const std::string whole = ReadBytes(dir.File("control.pst"));
+    const std::string damaged = ReadBytes(dir.File("damaged.pst"));
+    ASSERT_EQ(damaged.size(), whole.size());
+    const auto first = std::mismatch(whole.begin(), whole.end(), damaged.begin()).first;
+    ASSERT_TRUE(first != whole.end()) << "nothing was damaged";
+    const auto last = std::mismatch(whole.rbegin(), whole.rend(), damaged.rbegin()).first.base();
+    EXPECT_LE(static_cast<size_t>(last - first), c.changedField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneDamagedPart, DamageCases,
+    ::testing::Values(
+        DamageCase{"MessageProperties", pst::damaged::MessageProperties, "Quarterly figures", "Inbox",
+                   "Quarterly figures", {"fails its checksum"}},
+        DamageCase{"AttachmentTable", pst::damaged::AttachmentTable, "Design review", "Projects", "Design review",
+                   {"fails its checksum"}},
+        DamageCase{"AttachmentProperties", pst::damaged::AttachmentProperties, "report.pdf", "Inbox",
+                   "Quarterly figures", {"fails its checksum"}},
+        DamageCase{"EmbeddedMessage", pst::damaged::EmbeddedMessage, "Original thread", "Inbox", "Forwarded thread",
+                   {"fails its checksum"}},
+        // The donor is read, smaller and with fewer attachments than the mail whose entry names
+        // its data: whatever of it is counted stays within the bounds above.
+        DamageCase{"NodeEntryNamesOthersData",
+                   [](const StoreModel& s, const std::string& path, const std::string& subject) {
+                       pst::damaged::NodeEntryNamesOthersData(s, path, subject, "Plan");
+                   },
+                   "Quarterly figures", "Inbox", "Quarterly figures", {"page", "checksum"}, 8, false}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// Inbox and "Copy 1" have one contents table, the same blocks: whichever folder is reported
+// first, the three mails are counted once, and the folder whose table is refused says so.
+class SharedContentsTable : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SharedContentsTable, EachMailIsCountedOnceAndTheRefusedFolderIsNamed)
+{
+    TempDir dir;
+    const std::string path = dir.File("Mailbox.pst");
+    pst::hostile::ContentsTablesShared(path, 1);
+    const std::string inbox = "Mailbox\\Inbox\\", copy = "Mailbox\\Copy 1\\";
+    const std::vector<std::string> order = GetParam() ? std::vector{copy, inbox} : std::vector{inbox, copy};
+    const Report report = RunReport(dir, path, order);
+
+    int total = 0;
+    for (const std::string& folder : order) {
+        ASSERT_TRUE(report.rows.count(folder)) << report.out;
+        const std::string& items = report.rows.at(folder)[kGridItems];
+        total += items.empty() ? 0 : std::stoi(items);
+    }
+    EXPECT_EQ(total, 3) << report.out;
+    for (const std::string& folder : order) {
+        const std::string& items = report.rows.at(folder)[kGridItems];
+        if (!items.empty() && std::stoi(items) == 3)
+            continue;
+        const std::string status = StatusOf(report, folder);
+        EXPECT_NE(status, "Done") << folder << " lost its table's rows to the other folder:\n" << report.out;
+        EXPECT_NE(report.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
+                  std::string::npos)
+            << report.err;
+    }
+    EXPECT_EQ(report.status, 3) << report.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, SharedContentsTable, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CopyFirst" : "InboxFirst");
+                         });

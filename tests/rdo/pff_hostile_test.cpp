@@ -139,6 +139,7 @@ TEST(PffHostileFiles, ChecksummedPartsAreTheBlocksAndPagesOfTheUndamagedFile)
         const std::string path = dir.File("store.pst");
         pst::WriteOptions options;
         options.format = form.format;
+        options.shortEnd = true; // a 4 KiB-page file is 17 MB otherwise
         pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail(subject))), path, options);
         const std::string bytes = ReadBytes(path);
         std::string text;

@@ -1,6 +1,6 @@
 // Damaged copies of a store (cut short, zeroed in places, randomly overwritten) and what a
-// report of one reaches, through our reader and through the libpff reference: the damaged-store
-// tests and the damaged-store benchmark share them.
+// report of one reaches, through our reader and through the libpff reference, and the report job's
+// figures against the undamaged store's: the damaged-store tests and benchmark share them.
 #pragma once
 
 #include "tests/rdo/store_walk.h"

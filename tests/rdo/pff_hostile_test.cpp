@@ -1,7 +1,9 @@
 // Damaged copies of stores: truncated, zeroed in places and randomly overwritten. Every one
 // must end in failed calls or clean reads, never in a crash, a hang or a sanitizer report; and
-// a report of it holds at least the items libpff reads, or names what it left out.
-// Written stores (Unicode) always; a real ANSI store as well when the samples are there.
+// a report of it holds at least the items libpff reads, or names what it left out. A copy whose
+// damage breaks a checksum and whose report differs from the undamaged store's in any figure
+// must name something too (a store left out, folders not listed, a folder not read in full).
+// Written stores (Unicode) always; the real samples as well when they are there.
 #include "tests/rdo/damaged_copies.h"
 #include "tests/rdo/pff_samples.h"
 #include "tests/report/report_test_files.h"

@@ -103,8 +103,11 @@ public:
     // Nonzero: the user asked to stop the report that runs. Keeps its value between reports.
     std::atomic<std::int32_t> m_bStop{0};
 
+protected:
+    // The job's last step; a check of the records a report is written from takes them here.
+    virtual bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
+
 private:
-    bool WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records);
 
     StoreFileTest m_isStoreFile;
     wxArrayString m_foldersNotRead;

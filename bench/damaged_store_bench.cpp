@@ -1,6 +1,8 @@
 // Damaged copies of stores reported side by side with the libpff reference: how many items a
 // report of each copy holds, against how many libpff reads, and whether the report names what it
-// left out. Prints one line per store and the totals.
+// left out; and each copy's report (the report job's figures) against the undamaged store's: how
+// many differ, how many of those name nothing, and how many of these broke a checksum. Prints
+// one line per store and the totals.
 //
 //   damaged_store_bench [--copies N] [--seed S] [--codepage STORE=CP]... STORE...
 //
@@ -23,11 +25,15 @@ namespace {
 struct Totals {
     int copies = 0, shortCopies = 0, silentCopies = 0;
     long itemsShort = 0, itemsShortSilently = 0, reference = 0, ours = 0;
+    int differing = 0, differingSilently = 0, brokenSilently = 0;
     void Add(const Totals& t)
     {
         copies += t.copies;
         shortCopies += t.shortCopies;
         silentCopies += t.silentCopies;
+        differing += t.differing;
+        differingSilently += t.differingSilently;
+        brokenSilently += t.brokenSilently;
         itemsShort += t.itemsShort;
         itemsShortSilently += t.itemsShortSilently;
         reference += t.reference;
@@ -37,8 +43,9 @@ struct Totals {
 
 void Print(const std::string& name, const Totals& t)
 {
-    std::printf("%-46s %6d %8ld %8ld %6d %8ld %7d %8ld\n", name.c_str(), t.copies, t.reference, t.ours,
-                t.shortCopies, t.itemsShort, t.silentCopies, t.itemsShortSilently);
+    std::printf("%-46s %6d %8ld %8ld %6d %8ld %7d %8ld %7d %7d %7d\n", name.c_str(), t.copies, t.reference, t.ours,
+                t.shortCopies, t.itemsShort, t.silentCopies, t.itemsShortSilently, t.differing, t.differingSilently,
+                t.brokenSilently);
 }
 } // namespace
 
@@ -71,8 +78,8 @@ int main(int argc, char** argv)
     }
     const std::string copy = (std::filesystem::temp_directory_path() /
                               ("damaged-store-bench-" + std::to_string(getpid()) + ".pst")).string();
-    std::printf("%-46s %6s %8s %8s %6s %8s %7s %8s\n", "store", "copies", "libpff", "ours", "short", "items",
-                "silent", "items");
+    std::printf("%-46s %6s %8s %8s %6s %8s %7s %8s %7s %7s %7s\n", "store", "copies", "libpff", "ours", "short",
+                "items", "silent", "items", "differ", "silent", "broken");
     Totals all;
     for (const std::string& store : stores) {
         std::ifstream in(store, std::ios::binary);
@@ -85,14 +92,18 @@ int main(int argc, char** argv)
         const int codePage = codePages.count(name) ? codePages[name] : 1252;
         std::mt19937 random(seed);
         Totals t;
-        for (damaged::Damage damage : {damaged::Damage::Truncated, damaged::Damage::Zeroed, damaged::Damage::Overwritten}) {
+        const damaged::Report whole = damaged::ReportOf(store, codePage);
+        if (whole.Named())
+            std::fprintf(stderr, "%s: the undamaged store's report names something\n", store.c_str());
+        const damaged::Checksummed checksummed(original);
+        for (damaged::Damage damage : damaged::kDamages) {
             for (int i = 0; i < copies; ++i) {
+                const std::string bytes = damaged::Damaged(original, damage, random);
                 {
                     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-                    const std::string bytes = damaged::Damaged(original, damage, random);
                     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
                 }
-                const damaged::Side side = damaged::SideBySide(damaged::Ours(copy, codePage), copy, codePage);
+                const damaged::Side side = damaged::SideBySide(walk::OfFile(copy, codePage), copy, codePage);
                 ++t.copies;
                 t.reference += side.reference;
                 t.ours += side.ours;
@@ -103,6 +114,14 @@ int main(int argc, char** argv)
                 if (side.SilentlyShort()) {
                     ++t.silentCopies;
                     t.itemsShortSilently += side.Short();
+                }
+                const damaged::Report report = damaged::ReportOf(copy, codePage);
+                if (!damaged::Differences(whole, report).empty()) {
+                    ++t.differing;
+                    if (!report.Named()) {
+                        ++t.differingSilently;
+                        t.brokenSilently += checksummed.BrokenBy(bytes) ? 1 : 0;
+                    }
                 }
             }
         }

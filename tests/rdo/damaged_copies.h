@@ -1,64 +1,28 @@
 // Damaged copies of a store (cut short, zeroed in places, randomly overwritten) and what a
-// report of one reaches, through our reader and through the libpff reference: the damaged-store
-// tests and the damaged-store benchmark share them.
+// report of one reaches, through our reader and through the libpff reference, and the report job's
+// figures against the undamaged store's: the damaged-store tests and benchmark share them.
 #pragma once
 
-#include "platform/rdo/pff_session.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/support/pff_reference/pff_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace damaged {
 
 enum class Damage { Truncated, Zeroed, Overwritten };
+inline constexpr Damage kDamages[] = {Damage::Truncated, Damage::Zeroed, Damage::Overwritten};
 
-inline std::string Damaged(const std::string& original, Damage damage, std::mt19937& random)
-{
-    auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-    std::string bytes = original;
-    switch (damage) {
-    case Damage::Truncated:
-        bytes.resize(below(bytes.size()));
-        break;
-    case Damage::Zeroed: {
-        const size_t lengths[] = {64, 512, 4096, 65536};
-        const size_t length = lengths[below(4)];
-        const size_t at = below(bytes.size() / 512) * 512;
-        std::fill(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + length), '\0');
-        break;
-    }
-    case Damage::Overwritten: {
-        // Single bytes, and whole 32-bit fields with values a count, size or offset can take.
-        const uint32_t fields[] = {0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00100000, 0x10};
-        const int writes = 1 << below(8);
-        for (int i = 0; i < writes; ++i) {
-            const size_t at = below(bytes.size() - 4);
-            if (below(2) == 0) {
-                bytes[at] = static_cast<char>(below(256));
-            } else {
-                uint32_t value = below(3) == 0 ? static_cast<uint32_t>(random()) : fields[below(6)];
-                for (int b = 0; b < 4; ++b)
-                    bytes[at + b] = static_cast<char>(value >> (8 * b));
-            }
-        }
-        break;
-    }
-    }
-    return bytes;
-}
+const char* NameOf(Damage damage);
 
-// A report of the store through our reader: the items it reaches and what it names.
-inline walk::Tally Ours(const std::string& path, int codePage = 1252)
-{
-    rdo::ProfileEntry entry;
-    entry.path = wxString::FromUTF8(path);
-    entry.codePage = codePage;
-    rdo::PffSession session({entry});
-    return walk::Walker().Session(session);
-}
+// A damaged copy of original; the same generator state gives the same copy. where, when given,
+// says what was done to it and at which offsets, to find it again in a failure.
+std::string Damaged(const std::string& original, Damage damage, std::mt19937& random, std::string* where = nullptr);
 
 // The same walk over the libpff reference; items only (a store it cannot open reaches none).
 inline int ReferenceItems(const std::string& path, int codePage = 1252)
@@ -90,5 +54,41 @@ inline Side SideBySide(const walk::Tally& ours, const std::string& path, int cod
     side.reference = ReferenceItems(path, codePage);
     return side;
 }
+
+// The parts of an undamaged store file that its checksums cover: every B-tree page up to its
+// trailer, and the stored data of every block the block B-tree lists.
+class Checksummed {
+public:
+    explicit Checksummed(std::string original);
+    // Whether the copy breaks a checksum of the file: it is cut short, or a byte inside a covered
+    // part changed.
+    bool BrokenBy(const std::string& copy) const;
+    size_t Pages() const { return m_pages; }
+    size_t Blocks() const { return m_blocks; }
+
+private:
+    bool Covers(uint64_t offset) const;
+
+    std::string m_original;
+    std::vector<std::pair<uint64_t, uint64_t>> m_ranges; // [begin, end), sorted once built
+    size_t m_pages = 0, m_blocks = 0;
+};
+
+// A report of a store file made in process by the report job as report-runner runs it (every
+// folder, every item): each folder's figures as the report shows them, and whether it named
+// anything (a store left out, folders not listed, a folder not read in full).
+struct Report {
+    int status = 0; // report-runner's exit status: 0 when nothing is named
+    std::vector<std::string> named; // what it named, one line each
+    // "folder: figure" and its value, in report order: the main table's figures, then a row per
+    // sender and per attachment type.
+    std::vector<std::pair<std::string, std::string>> figures;
+    bool Named() const { return status != 0; }
+};
+Report ReportOf(const std::string& path, int codePage = 1252);
+
+// The figures in which copy differs from whole ("folder: figure: whole -> copy"), in whole's
+// report order and then those only copy has.
+std::vector<std::string> Differences(const Report& whole, const Report& copy);
 
 } // namespace damaged

@@ -94,18 +94,15 @@ TEST(PffStore, SessionsOnSeveralThreadsReadTheSameFileAlike)
     TempDir dir;
     const std::string path = dir.File("store.pst");
     pst::WriteStore(model::FixtureStore("UnicodeNames"), path);
-    rdo::PffSession alone = SessionOf(path);
-    const walk::Tally expected = walk::Walker().Session(alone);
+    const walk::Tally expected = walk::OfFile(path);
     ASSERT_GT(expected.items, 0);
 
     std::vector<walk::Tally> tallies(4);
     std::vector<std::thread> threads;
     for (walk::Tally& tally : tallies) {
         threads.emplace_back([&] {
-            for (int round = 0; round < 5; ++round) {
-                rdo::PffSession session = SessionOf(path);
-                tally = walk::Walker().Session(session);
-            }
+            for (int round = 0; round < 5; ++round)
+                tally = walk::OfFile(path);
         });
     }
     for (std::thread& thread : threads)
@@ -174,12 +171,6 @@ model::StoreModel Recoverable()
         .Add(model::Folder("Sent Items").Add(model::Mail("Sent")));
     return store;
 }
-
-walk::Tally WalkOf(const std::string& path)
-{
-    rdo::PffSession session = SessionOf(path);
-    return walk::Walker().Session(session);
-}
 } // namespace
 
 // A folder whose hierarchy or contents table cannot be read, or a store whose message store
@@ -190,7 +181,7 @@ TEST(PffStore, DamagedTablesAndMessageStoreAreReadThroughTheNodeIndex)
     TempDir dir;
     const std::string whole = dir.File("whole.pst");
     pst::WriteStore(store, whole);
-    const walk::Tally expected = WalkOf(whole);
+    const walk::Tally expected = walk::OfFile(whole);
     ASSERT_EQ(expected.failures, 0);
     ASSERT_EQ(expected.items, 5);
 
@@ -214,7 +205,7 @@ TEST(PffStore, DamagedTablesAndMessageStoreAreReadThroughTheNodeIndex)
             c.damage(options);
             const std::string path = dir.File("damaged.pst");
             pst::WriteStore(store, path, options);
-            const walk::Tally tally = WalkOf(path);
+            const walk::Tally tally = walk::OfFile(path);
             EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
             EXPECT_EQ(tally.storesWithoutTree, 0);
             EXPECT_EQ(tally.folderNames, expected.folderNames);
@@ -303,7 +294,7 @@ TEST(PffStore, AFolderListedTwiceUnderOneParentIsShownOnce)
     options.foldersListedTwice = {"Inbox", "Sub"};
     pst::WriteStore(store, path, options);
 
-    const walk::Tally tally = WalkOf(path);
+    const walk::Tally tally = walk::OfFile(path);
     EXPECT_EQ(tally.folderNames, (std::vector<wxString>{"Inbox", "Sub", "Sent Items"}));
     EXPECT_EQ(tally.items, 5);
     ASSERT_EQ(tally.failures, 2);

@@ -2,7 +2,6 @@
 // size: each is refused as damage, or read at a cost that follows its size, and a report of the
 // store still counts what can be read.
 #include "platform/pst/messaging.h"
-#include "platform/rdo/pff_session.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/hostile_stores.h"
@@ -17,14 +16,6 @@ pstfile::NodeEntry NodeOf(pstfile::NodeDatabase& ndb, uint32_t nid)
     if (!node)
         throw std::runtime_error("the crafted node is missing");
     return *node;
-}
-
-walk::Tally WalkOf(const std::string& path)
-{
-    rdo::ProfileEntry entry;
-    entry.path = wxString::FromUTF8(path);
-    rdo::PffSession session({entry});
-    return walk::Walker().Session(session);
 }
 
 template <class Read>
@@ -65,7 +56,7 @@ TEST(PstBounds, SubnodeTreesNamingTooMuchAreRefused)
         const pstfile::NodeEntry node = NodeOf(ndb, nid);
         ExpectRefused([&] { ndb.ReadSubnodes(node.subBid); }, c.why);
 
-        const walk::Tally tally = WalkOf(path);
+        const walk::Tally tally = walk::OfFile(path);
         EXPECT_EQ(tally.items, 3);
         EXPECT_EQ(tally.subjects, kInbox);
     }
@@ -82,7 +73,7 @@ TEST(PstBounds, RowsInBlocksTheFileLacksAreNotCounted)
     const pstfile::NodeEntry node = NodeOf(ndb, nid);
     ExpectRefused([&] { pstfile::TableContext(ndb, node.dataBid, node.subBid); }, "block 1 of its rows is missing");
 
-    const walk::Tally tally = WalkOf(path);
+    const walk::Tally tally = walk::OfFile(path);
     EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
     EXPECT_EQ(tally.subjects, kInbox);
 }
@@ -94,7 +85,7 @@ TEST(PstBounds, FoldersSharingOneTableCountItsItemsOnce)
     TempDir dir;
     const std::string path = dir.File("store.pst");
     pst::hostile::ContentsTablesShared(path, 20);
-    const walk::Tally tally = WalkOf(path);
+    const walk::Tally tally = walk::OfFile(path);
     EXPECT_EQ(tally.folders, 21);
     EXPECT_EQ(tally.subjects, kInbox);
     EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rdo/backend.h"
+#include "platform/rdo/pff_session.h"
 
 #include <functional>
 #include <string>
@@ -148,5 +149,15 @@ private:
 
     Tally m_tally;
 };
+
+// The walk of one store file through the file backend, in a session of its own.
+inline Tally OfFile(const std::string& path, int codePage = 1252)
+{
+    rdo::ProfileEntry entry;
+    entry.path = wxString::FromUTF8(path);
+    entry.codePage = codePage;
+    rdo::PffSession session({entry});
+    return Walker().Session(session);
+}
 
 } // namespace walk

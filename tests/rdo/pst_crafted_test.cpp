@@ -84,11 +84,6 @@ std::shared_ptr<rdo::MessageSource> InboxMail(rdo::PstStore& store)
     throw std::runtime_error("no Inbox");
 }
 
-std::vector<wxString> Subjects(std::initializer_list<const char*> subjects)
-{
-    return std::vector<wxString>(subjects.begin(), subjects.end());
-}
-
 std::vector<std::string> Utf8(const std::vector<wxString>& texts)
 {
     std::vector<std::string> out;
@@ -103,7 +98,7 @@ constexpr uint64_t k64MB = 64'000'000;
 // Each store lists something again: a mail in its own folder's table, an attachment in its
 // message's table, mails in other folders' tables, folders the node index lacks, or rows far
 // past what the file has room for. Each object counts once, where the node index puts it; the
-// rows naming it again are refused.
+// rows naming it again are refused. A search folder lists what lives elsewhere: its rows stand.
 TEST(PstCrafted, WhatAFileNamesAgainCountsOnce)
 {
     const struct {
@@ -111,33 +106,33 @@ TEST(PstCrafted, WhatAFileNamesAgainCountsOnce)
         std::function<void(const std::string&)> write;
         std::vector<std::string> census;
         int items, attachments;
-        std::vector<wxString> subjects;
+        std::vector<std::string> subjects;
     } cases[] = {
         {"a contents row naming the mail of an earlier row",
          [](const std::string& p) { hostile::OneMailNamedOften(p, 2, 1); },
-         {"Inbox: 1 read, 1 refused"}, 1, 1, Subjects({"Listed"})},
+         {"Inbox: 1 read, 1 refused"}, 1, 1, {"Listed"}},
         {"20 contents rows naming a mail whose attachment table names one attachment 1,000 times",
          [](const std::string& p) { hostile::OneMailNamedOften(p, 20, 1000); },
-         {"Inbox: 1 read, 19 refused"}, 1, 1, Subjects({"Listed"})},
+         {"Inbox: 1 read, 19 refused"}, 1, 1, {"Listed"}},
         {"5 mails listed by two other folders (before theirs) and a search folder",
          [](const std::string& p) { hostile::MailsListedByOtherFolders(p, 5, 2, true); },
          {"Copy 1: 0 read, 5 refused", "Copy 2: 0 read, 5 refused", "Inbox: 5 read, 0 refused",
           "Found: 5 read, 0 refused"},
-         10, 0, Subjects({"Mail 1", "Mail 2", "Mail 3", "Mail 4", "Mail 5", "Mail 1", "Mail 2", "Mail 3", "Mail 4", "Mail 5"})},
+         10, 0, {"Mail 1", "Mail 2", "Mail 3", "Mail 4", "Mail 5", "Mail 1", "Mail 2", "Mail 3", "Mail 4", "Mail 5"}},
         {"4,000 hierarchy rows naming folders the node index lacks",
          [](const std::string& p) { hostile::FoldersTheIndexLacks(p, 4000, "Gone"); },
-         {"(refused) x4000", "Inbox: 3 read, 0 refused"}, 3, 0, Subjects({"One", "Two", "Three"})},
+         {"(refused) x4000", "Inbox: 3 read, 0 refused"}, 3, 0, {"One", "Two", "Three"}},
         {"5 hierarchy rows named as a real folder, naming folders the node index lacks",
          [](const std::string& p) { hostile::FoldersTheIndexLacks(p, 5, "Inbox"); },
-         {"(refused) x5", "Inbox: 3 read, 0 refused"}, 3, 0, Subjects({"One", "Two", "Three"})},
+         {"(refused) x5", "Inbox: 3 read, 0 refused"}, 3, 0, {"One", "Two", "Three"}},
         {"a mail with a 64 MB sender name listed in five folders",
          [](const std::string& p) { hostile::LongSenderInSeveralFolders(p, k64MB, 4); },
          {"Inbox: 1 read, 0 refused", "Copy 1: 0 read, 1 refused", "Copy 2: 0 read, 1 refused",
           "Copy 3: 0 read, 1 refused", "Copy 4: 0 read, 1 refused"},
-         1, 0, Subjects({"Long sender"})},
+         1, 0, {"Long sender"}},
         {"3.3 million compressed contents rows naming one mail",
          [](const std::string& p) { hostile::RowsInflatingPastTheFile(p, 3'300'000); },
-         {"Inbox: 1 read, 0 refused"}, 1, 0, Subjects({"Inbox mail"})},
+         {"Inbox: 1 read, 0 refused"}, 1, 0, {"Inbox mail"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +146,7 @@ TEST(PstCrafted, WhatAFileNamesAgainCountsOnce)
         const walk::Tally tally = damaged::Ours(path);
         EXPECT_EQ(tally.items, c.items);
         EXPECT_EQ(tally.attachments, c.attachments);
-        EXPECT_EQ(Utf8(tally.subjects), Utf8(c.subjects));
+        EXPECT_EQ(Utf8(tally.subjects), c.subjects);
     }
 }
 

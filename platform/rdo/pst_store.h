@@ -134,6 +134,9 @@ public:
     std::shared_ptr<FolderSource> RootFolder() override;
     std::shared_ptr<FolderSource> FolderByEntryId(const wxString& entryId) override;
 
+    // The file's node database: what reading the store has cost (WorkDone), for the fuzz harness.
+    const pstfile::NodeDatabase& Database() const { return m_file->ndb; }
+
     static wxString MakeStoreId(const std::vector<uint8_t>& recordKey, const wxString& path);
     static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid);
 

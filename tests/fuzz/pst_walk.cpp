@@ -14,9 +14,49 @@ constexpr uint32_t kNidTypeAssocContentsTable = 0x0F;
 // Deeper than any real store nests; a damaged hierarchy may nest without end.
 constexpr int kMaxDepth = 64;
 
+// What one walk may cost the reader, per byte of the file plus a floor for the smallest files:
+// block bytes handed out (decoded, inflated) and entries parsed (rows, heap B-tree records,
+// subnodes). Measured on the written seeds and the sample stores, both walks: at most 0.96 block
+// bytes a byte (a store of large values, each read once) and 0.01 entries a byte. Compressed
+// blocks of real stores inflate a few times over, hence room to 32; an entry takes 4 bytes of
+// the file at least.
+constexpr uint64_t kBytesPerFileByte = 32;
+constexpr uint64_t kBytesFloor = 1 << 20;
+constexpr uint64_t kEntriesPerFileByte = 1;
+constexpr uint64_t kEntriesFloor = 1 << 16;
+
+// Throws Finding once the reader's work passes the bound; checked after every part of a walk, so
+// that a costly input stops early rather than running into the fuzzer's time limit.
+class WorkBound {
+public:
+    WorkBound(const pstfile::NodeDatabase& ndb, const char* walk)
+        : m_ndb(ndb), m_bytes(ndb.FileSize() * kBytesPerFileByte + kBytesFloor),
+          m_entries(ndb.FileSize() * kEntriesPerFileByte + kEntriesFloor), m_walk(walk)
+    {
+    }
+    void Check() const
+    {
+        const pstfile::NodeDatabase::Work& work = m_ndb.WorkDone();
+        if (work.decodedBytes > m_bytes || work.entries > m_entries)
+            throw Finding(std::string(m_walk) + " cost " + std::to_string(work.decodedBytes) + " block bytes and " +
+                          std::to_string(work.entries) + " entries (at most " + std::to_string(m_bytes) + " and " +
+                          std::to_string(m_entries) + ") for a file of " + std::to_string(m_ndb.FileSize()) + " bytes");
+    }
+    void Record(uint64_t& bytes, uint64_t& entries) const
+    {
+        bytes = m_ndb.WorkDone().decodedBytes;
+        entries = m_ndb.WorkDone().entries;
+    }
+
+private:
+    const pstfile::NodeDatabase& m_ndb;
+    const uint64_t m_bytes, m_entries;
+    const char* m_walk;
+};
+
 class Walker {
 public:
-    explicit Walker(pstfile::NodeDatabase& ndb) : m_ndb(ndb) {}
+    explicit Walker(pstfile::NodeDatabase& ndb) : m_ndb(ndb), m_work(ndb, "the reader's walk") {}
 
     // Runs one part; a FormatError ends only that part.
     template <class Part> void Guarded(Part part)
@@ -26,6 +66,7 @@ public:
         } catch (const pstfile::FormatError&) {
             ++m_counts.formatErrors;
         }
+        m_work.Check();
     }
 
     void AllValues(pstfile::PropertyContext& pc)
@@ -109,10 +150,16 @@ public:
         });
     }
 
-    WalkCounts Counts() const { return m_counts; }
+    WalkCounts Counts() const
+    {
+        WalkCounts counts = m_counts;
+        m_work.Record(counts.readerBytes, counts.readerEntries);
+        return counts;
+    }
 
 private:
     pstfile::NodeDatabase& m_ndb;
+    const WorkBound m_work;
     WalkCounts m_counts;
     std::set<uint32_t> m_folders, m_messages;
 };
@@ -133,7 +180,8 @@ constexpr uint64_t kLeastBytesPerObject = 16;
 class BackendWalker {
 public:
     BackendWalker(rdo::PstStore& store, uint64_t fileSize, WalkCounts& counts)
-        : m_store(store), m_budget(fileSize / kLeastBytesPerObject + 64), m_counts(counts)
+        : m_store(store), m_budget(fileSize / kLeastBytesPerObject + 64), m_counts(counts),
+          m_work(store.Database(), "the file backend's walk")
     {
     }
 
@@ -147,6 +195,8 @@ public:
         } catch (const pstfile::FormatError&) {
             ++m_counts.backendErrors;
         }
+        m_work.Check();
+        m_work.Record(m_counts.backendBytes, m_counts.backendEntries);
     }
 
     void Store()
@@ -217,6 +267,7 @@ private:
     const uint64_t m_budget;
     uint64_t m_spent = 0;
     WalkCounts& m_counts;
+    const WorkBound m_work;
     std::set<std::string> m_tree; // entry IDs of the folders handed out
 };
 

@@ -17,6 +17,14 @@ void WriteHostile(const std::string& folder)
     pst::hostile::SubnodeLeafNamedOften(folder + "/subnode-leaf-named-510-times.pst", 510);
     pst::hostile::SubnodeLeavesFullOfEntries(folder + "/subnode-leaves-fuller-than-the-file.pst", 64);
     pst::hostile::RowsInMissingBlocks(folder + "/rows-in-missing-blocks.pst", 1000);
+    pst::hostile::OneMailNamedOften(folder + "/mail-and-attachment-named-often.pst", 20, 1000);
+    pst::hostile::MailsListedByOtherFolders(folder + "/mails-listed-by-other-folders.pst", 5, 2, true);
+    pst::hostile::FoldersTheIndexLacks(folder + "/hierarchy-rows-naming-no-folder.pst", 4000, "Gone");
+    pst::hostile::MailOfRecords(folder + "/property-id-twice.pst", {0x0E07, 0x0E08, 0x0E08});
+    pst::hostile::MailOfRecords(folder + "/65537-properties.pst", pst::hostile::EveryPropertyIdAndOneMore());
+    pst::hostile::TextsSharingOneValue(folder + "/texts-sharing-a-64-mb-value.pst", 64'000'000);
+    pst::hostile::LongSenderInSeveralFolders(folder + "/64-mb-sender-in-five-folders.pst", 64'000'000, 4);
+    pst::hostile::RowsInflatingPastTheFile(folder + "/3300000-compressed-rows.pst", 3'300'000);
 }
 } // namespace
 

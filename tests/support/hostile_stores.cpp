@@ -4,6 +4,11 @@
 #include "tests/support/pst_writer.h"
 #include "tests/support/store_builder.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace pst::hostile {
@@ -46,6 +51,187 @@ Bytes Header(uint8_t type, uint8_t level, size_t count)
     Put16(b, static_cast<uint16_t>(count));
     return b;
 }
+
+// A table of one column, the row ID, whose rows (five bytes: the ID and the cell bitmap) lie in
+// subnode kRowIdRows; the BID of its heap.
+constexpr uint32_t kRowIdRows = MakeNid(kNidLtp, 0x7000);
+uint64_t RowIdTable(NdbWriter& ndb, bool wideIds)
+{
+    Bytes info;
+    Put8(info, 0x7C);
+    Put8(info, 1);
+    for (uint16_t end : {4, 4, 4, 5})
+        Put16(info, end);
+    Put32(info, 0);          // no row index
+    Put32(info, kRowIdRows); // the rows, in a subnode
+    Put32(info, 0);
+    Put32(info, 0x67F20003);
+    Put16(info, 0);
+    Put8(info, 4);
+    Put8(info, 0);
+    HeapBuilder heap(0x7C, wideIds);
+    heap.SetRoot(heap.Allocate(info));
+    return ndb.WriteBlocks(heap.TakePages());
+}
+
+using Replace = std::function<void(NdbWriter&, uint64_t& dataBid, uint64_t& subBid)>;
+
+// Writes the store with each node named given the data and subnodes its Replace writes.
+void WriteReplacing(const model::StoreModel& store, const std::string& path, WriteOptions options,
+                    const std::map<uint32_t, Replace>& replace)
+{
+    std::set<uint32_t> hit;
+    options.nodeHook = [&](NdbWriter& ndb, uint32_t nid, uint64_t& dataBid, uint64_t& subBid) {
+        const auto it = replace.find(nid);
+        if (it != replace.end() && hit.insert(nid).second)
+            it->second(ndb, dataBid, subBid);
+    };
+    WriteStore(store, path, options);
+    if (hit.size() != replace.size())
+        throw WriteError("the store has no node to replace");
+}
+
+WriteOptions Compressed4k()
+{
+    WriteOptions options;
+    options.format = Format::Unicode4k;
+    options.compress = true;
+    options.shortEnd = true; // else the file fills a whole map's reach (16.8 MB)
+    return options;
+}
+
+constexpr uint32_t ContentsOf(uint32_t folder) { return MakeNid(kNidContentsTable, NidIndex(folder)); }
+constexpr uint32_t kTopHierarchy = MakeNid(kNidHierarchyTable, NidIndex(kNidIpmSubtree));
+constexpr uint32_t kAttachmentTable = 0x671; // among a message's subnodes
+constexpr uint32_t kLongValue = MakeNid(kNidLtp, 0x400);
+constexpr uint32_t kAttachmentNode = MakeNid(kNidAttachment, 0x401);
+constexpr uint32_t kRead = 0x01, kReadWithAttachments = 0x11; // message flags
+
+model::StoreModel InboxWith(std::vector<std::string> subjects, int otherFolders = 0)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    model::FolderModel inbox = model::Folder("Inbox");
+    for (std::string& subject : subjects)
+        inbox.Add(model::Mail(std::move(subject)));
+    store.Add(std::move(inbox));
+    for (int i = 1; i <= otherFolders; ++i)
+        store.Add(model::Folder("Copy " + std::to_string(i)));
+    return store;
+}
+
+// The NID of the folder written `index` places after Inbox (which has no subfolders).
+constexpr uint32_t FolderAfterInbox(int index) { return kInbox + static_cast<uint32_t>(index) * 0x20; }
+
+// A table of one text column, written in blocks of its own.
+using TextRows = std::vector<std::pair<uint32_t, std::string>>;
+Replace TableOf(model::PropTag column, TextRows rows, bool wideIds)
+{
+    return [column, rows = std::move(rows), wideIds](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        std::vector<TableRow> table;
+        for (const auto& [id, text] : rows)
+            table.push_back({id, {Utf16(text)}});
+        uint32_t next = 0x400;
+        SubnodeList subnodes(ndb, next);
+        LtpOptions ltp;
+        ltp.wideHeapIds = wideIds;
+        dataBid = ndb.WriteBlocks(BuildTableContext({column}, table, subnodes, ltp));
+        subBid = subnodes.Write();
+    };
+}
+
+// A message's attachment table whose rows name these attachments (by method 1).
+SubnodeRef AttachmentTable(NdbWriter& ndb, bool wideIds, const std::vector<uint32_t>& attachments)
+{
+    std::vector<TableRow> rows;
+    for (uint32_t nid : attachments)
+        rows.push_back({nid, {Bytes{1, 0, 0, 0}}});
+    uint32_t next = 0x400;
+    SubnodeList subnodes(ndb, next);
+    LtpOptions ltp;
+    ltp.wideHeapIds = wideIds;
+    const uint64_t data = ndb.WriteBlocks(BuildTableContext({model::tag::AttachMethod}, rows, subnodes, ltp));
+    return {kAttachmentTable, data, subnodes.Write()};
+}
+
+// A property context of records as they are given, a repeated id included: Int32s, texts on
+// its heap and values in subnodes.
+class Records {
+public:
+    explicit Records(bool wideIds) : m_heap(0xBC, wideIds) {}
+    Records& Int(uint16_t id, uint32_t value) { return Add(id, 0x0003, value); }
+    Records& Text(uint16_t id, const std::string& utf8) { return Add(id, 0x001F, m_heap.Allocate(Utf16(utf8))); }
+    Records& InSubnode(uint16_t id, uint32_t nid) { return Add(id, 0x001F, nid); }
+
+    // The BID of its heap; the records in id order (a heap B-tree of one level below the top
+    // when they do not fit in one allocation).
+    uint64_t Write(NdbWriter& ndb)
+    {
+        constexpr size_t kPerLeaf = kMaxHeapItem / 8;
+        std::stable_sort(m_records.begin(), m_records.end(), [](const Bytes& a, const Bytes& b) {
+            return Le16(a) < Le16(b);
+        });
+        auto leaf = [&](size_t from) {
+            Bytes b;
+            for (size_t i = from; i < std::min(m_records.size(), from + kPerLeaf); ++i)
+                PutBytes(b, m_records[i]);
+            return m_heap.Allocate(b);
+        };
+        Bytes header{0xB5, 2, 6, 0};
+        if (m_records.size() <= kPerLeaf) {
+            Put32(header, leaf(0));
+        } else {
+            header[3] = 1;
+            Bytes top;
+            for (size_t at = 0; at < m_records.size(); at += kPerLeaf) {
+                Put16(top, Le16(m_records[at]));
+                Put32(top, leaf(at));
+            }
+            Put32(header, m_heap.Allocate(top));
+        }
+        m_heap.SetRoot(m_heap.Allocate(header));
+        return ndb.WriteBlocks(m_heap.TakePages());
+    }
+
+private:
+    static uint16_t Le16(const Bytes& b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
+    Records& Add(uint16_t id, uint16_t type, uint32_t value)
+    {
+        Bytes b;
+        Put16(b, id);
+        Put16(b, type);
+        Put32(b, value);
+        m_records.push_back(std::move(b));
+        return *this;
+    }
+    HeapBuilder m_heap;
+    std::vector<Bytes> m_records;
+};
+
+// `bytes` bytes of `unit` repeated, in blocks of as many whole units as fit: blocks that inflate
+// to 64 KB each (compressed), or plain ones; the BID of the data tree over them.
+uint64_t Repeated(NdbWriter& ndb, const Bytes& unit, uint64_t bytes, bool compressed)
+{
+    const size_t most = compressed ? 0xFFFF : kMaxBlockData;
+    Bytes block;
+    while (block.size() + unit.size() <= most)
+        PutBytes(block, unit);
+    std::vector<uint64_t> bids;
+    for (uint64_t at = 0; at < bytes; at += block.size()) {
+        const Bytes part(block.begin(), block.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(block.size(), bytes - at)));
+        bids.push_back(compressed ? ndb.WriteInflatingBlock(part) : ndb.WriteBlock(part.data(), part.size()));
+    }
+    if (bids.size() == 1)
+        return bids[0];
+    if (bids.size() > (kMaxBlockData - 8) / 8 || bytes > 0xFFFFFFFFu)
+        throw WriteError("too much for one data tree block");
+    Bytes tree = Header(0x01, 1, bids.size());
+    Put32(tree, static_cast<uint32_t>(bytes));
+    for (uint64_t bid : bids)
+        Put64(tree, bid);
+    return ndb.WriteInternalBlock(tree);
+}
+
+Bytes Utf16Unit(char16_t c) { return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)}; }
 } // namespace
 
 void FolderChainListedTwice(const std::string& path, int levels)
@@ -108,24 +294,7 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing)
     return WriteWith(Inbox(), path, inboxContents, [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         if (missing > 1000)
             throw WriteError("too many blocks for one index block");
-        // One column, the row ID; rows of five bytes (the ID and the cell bitmap).
-        constexpr uint32_t kRowsNid = MakeNid(kNidLtp, 0x7000);
-        Bytes info;
-        Put8(info, 0x7C);
-        Put8(info, 1);
-        for (uint16_t end : {4, 4, 4, 5})
-            Put16(info, end);
-        Put32(info, 0);        // no row index
-        Put32(info, kRowsNid); // the rows, in a subnode
-        Put32(info, 0);
-        Put32(info, 0x67F20003);
-        Put16(info, 0);
-        Put8(info, 4);
-        Put8(info, 0);
-        HeapBuilder heap(0x7C, false);
-        heap.SetRoot(heap.Allocate(info));
-        dataBid = ndb.WriteBlocks(heap.TakePages());
-
+        dataBid = RowIdTable(ndb, false);
         auto rows = [](uint32_t firstId, int count) {
             Bytes b;
             for (int i = 0; i < count; ++i) {
@@ -142,7 +311,7 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing)
         for (int i = 0; i < missing; ++i)
             Put64(tree, 0x40000000u + 4u * static_cast<uint32_t>(i)); // blocks the file lacks
         Put64(tree, ndb.WriteBlock(last.data(), last.size()));
-        subBid = ndb.WriteSubnodes({{kRowsNid, ndb.WriteInternalBlock(tree), 0}});
+        subBid = ndb.WriteSubnodes({{kRowIdRows, ndb.WriteInternalBlock(tree), 0}});
     });
 }
 
@@ -201,6 +370,156 @@ uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes)
         dataBid = ndb.WriteBlocks(heap.TakePages());
         subBid = 0;
     });
+}
+
+void OneMailNamedOften(const std::string& path, int contentsRows, int attachmentRows)
+{
+    WriteReplacing(
+        InboxWith({"Listed"}), path, WriteOptions{},
+        {{InboxMail(0),
+          [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+              Records attachment(false);
+              attachment.Int(0x3705, 1).Int(0x0E20, 100).Text(0x3707, "notes.txt");
+              const SubnodeRef table =
+                  AttachmentTable(ndb, false, std::vector<uint32_t>(static_cast<size_t>(attachmentRows), kAttachmentNode));
+              dataBid = Records(false).Text(0x0037, "Listed").Text(0x001A, "IPM.Note").Int(0x0E07, kReadWithAttachments).Write(ndb);
+              subBid = ndb.WriteSubnodes({{kAttachmentNode, attachment.Write(ndb), 0}, table});
+          }},
+         {ContentsOf(kInbox), TableOf(model::tag::Subject, TextRows(static_cast<size_t>(contentsRows), {InboxMail(0), "Listed"}), false)}});
+}
+
+void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder)
+{
+    std::vector<std::string> subjects;
+    TextRows rows;
+    for (int i = 0; i < mails; ++i) {
+        subjects.push_back("Mail " + std::to_string(i + 1));
+        rows.emplace_back(InboxMail(static_cast<uint32_t>(i)), subjects.back());
+    }
+    std::map<uint32_t, Replace> replace;
+    // The other folders come first in the top folder's table: the first to list a mail is not
+    // the one it belongs to.
+    TextRows top;
+    for (int i = 1; i <= folders; ++i) {
+        replace[ContentsOf(FolderAfterInbox(i))] = TableOf(model::tag::Subject, rows, false);
+        top.emplace_back(FolderAfterInbox(i), "Copy " + std::to_string(i));
+    }
+    top.emplace_back(kInbox, "Inbox");
+    // A search folder has no node in the model: its nodes are added with the top folder's table,
+    // its contents under both table types readers look for.
+    constexpr uint32_t kFound = MakeNid(kNidSearchFolder, 0x4000);
+    if (searchFolder)
+        top.emplace_back(kFound, "Found");
+    const Replace hierarchy = TableOf(model::tag::DisplayName, top, false);
+    const Replace contents = TableOf(model::tag::Subject, rows, false);
+    replace[kTopHierarchy] = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        hierarchy(ndb, dataBid, subBid);
+        if (!searchFolder)
+            return;
+        ndb.AddNode(kFound, Records(false).Text(0x3001, "Found").Write(ndb), 0, kNidIpmSubtree);
+        for (uint32_t type : {kNidContentsTable, kNidSearchContentsTable}) {
+            uint64_t data = 0, sub = 0;
+            contents(ndb, data, sub);
+            ndb.AddNode(MakeNid(type, NidIndex(kFound)), data, sub, 0);
+        }
+    };
+    WriteReplacing(InboxWith(subjects, folders), path, WriteOptions{}, replace);
+}
+
+void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name)
+{
+    TextRows top;
+    for (int i = 0; i < rows; ++i)
+        top.emplace_back(MakeNid(kNidNormalFolder, 0x4000 + static_cast<uint32_t>(i)), name);
+    top.emplace_back(kInbox, "Inbox");
+    WriteReplacing(InboxWith({"One", "Two", "Three"}), path, WriteOptions{},
+                   {{kTopHierarchy, TableOf(model::tag::DisplayName, top, false)}});
+}
+
+void MailOfRecords(const std::string& path, const std::vector<uint16_t>& ids)
+{
+    WriteReplacing(InboxWith({"Crafted"}), path, WriteOptions{},
+                   {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         Records records(false);
+                         for (uint16_t id : ids)
+                             records.Int(id, id == 0x0E07 ? kReadWithAttachments : 0);
+                         dataBid = records.Write(ndb);
+                         subBid = 0;
+                     }}});
+}
+
+std::vector<uint16_t> EveryPropertyIdAndOneMore()
+{
+    std::vector<uint16_t> ids;
+    for (uint32_t id = 0; id <= 0x10000; ++id)
+        ids.push_back(static_cast<uint16_t>(id));
+    return ids;
+}
+
+void TextsSharingOneValue(const std::string& path, uint64_t bytes)
+{
+    WriteReplacing(InboxWith({"Shared"}), path, Compressed4k(),
+                   {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         const uint64_t value = Repeated(ndb, Utf16Unit(u'A'), bytes, true);
+                         ndb.AddReference(value); // the message's and the attachment's subnode
+                         Records message(true), attachment(true);
+                         for (uint16_t id : {0x0C1A, 0x0C1F, 0x0042, 0x0C1E, 0x001A, 0x0037, 0x007D})
+                             message.InSubnode(id, kLongValue);
+                         message.Int(0x0E07, kReadWithAttachments);
+                         for (uint16_t id : {0x3707, 0x3704, 0x3703})
+                             attachment.InSubnode(id, kLongValue);
+                         attachment.Int(0x3705, 1);
+                         const SubnodeRef attached{kAttachmentNode, attachment.Write(ndb),
+                                                   ndb.WriteSubnodes({{kLongValue, value, 0}})};
+                         dataBid = message.Write(ndb);
+                         subBid = ndb.WriteSubnodes(
+                             {{kLongValue, value, 0}, attached, AttachmentTable(ndb, true, {kAttachmentNode})});
+                     }}});
+}
+
+void LongSenderInSeveralFolders(const std::string& path, uint64_t bytes, int otherFolders)
+{
+    std::map<uint32_t, Replace> replace;
+    replace[InboxMail(0)] = [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        const uint64_t value = Repeated(ndb, Utf16Unit(u'S'), bytes, true);
+        dataBid = Records(true)
+                      .InSubnode(0x0C1A, kLongValue)
+                      .Text(0x0037, "Long sender")
+                      .Text(0x001A, "IPM.Note")
+                      .Int(0x0E07, kRead)
+                      .Write(ndb);
+        subBid = ndb.WriteSubnodes({{kLongValue, value, 0}});
+    };
+    for (int i = 1; i <= otherFolders; ++i)
+        replace[ContentsOf(FolderAfterInbox(i))] = TableOf(model::tag::Subject, {{InboxMail(0), "Long sender"}}, true);
+    WriteReplacing(InboxWith({"Long sender"}, otherFolders), path, Compressed4k(), replace);
+}
+
+void NewlineHeaders(const std::string& path, uint64_t bytes, bool compressed)
+{
+    WriteReplacing(InboxWith({"Headers"}), path, compressed ? Compressed4k() : WriteOptions{},
+                   {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         const uint64_t value = Repeated(ndb, Utf16Unit(u'\n'), bytes, compressed);
+                         dataBid = Records(compressed)
+                                       .Text(0x0037, "Headers")
+                                       .Text(0x001A, "IPM.Note")
+                                       .Int(0x0E07, kRead)
+                                       .InSubnode(0x007D, kLongValue)
+                                       .Write(ndb);
+                         subBid = ndb.WriteSubnodes({{kLongValue, value, 0}});
+                     }}});
+}
+
+void RowsInflatingPastTheFile(const std::string& path, uint64_t rows)
+{
+    WriteReplacing(InboxWith({"Inbox mail"}), path, Compressed4k(),
+                   {{ContentsOf(kInbox), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         Bytes row;
+                         Put32(row, InboxMail(0));
+                         Put8(row, 0x80); // the row ID is there
+                         dataBid = RowIdTable(ndb, true);
+                         subBid = ndb.WriteSubnodes({{kRowIdRows, Repeated(ndb, row, rows * row.size(), true), 0}});
+                     }}});
 }
 
 } // namespace pst::hostile

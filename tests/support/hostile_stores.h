@@ -6,8 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pst::hostile {
+
+// Where the crafted stores below put what they name: Inbox is the model's first folder, and its
+// mails are the first messages written.
+inline constexpr uint32_t kInbox = 0x8062;
+constexpr uint32_t InboxMail(uint32_t index) { return (0x10000 + index) << 5 | 0x04; }
 
 // A chain of `levels` folders below the top, each listed twice in its parent's hierarchy table:
 // every level doubles the tree for a reader that keeps both rows.
@@ -32,5 +38,42 @@ void ContentsTablesShared(const std::string& path, int folders);
 // The first message's property context: a two-level heap B-tree over `nodes` leaf nodes of one
 // property each (at most 61,440), ids 0x1000 onwards by steps of one.
 uint32_t HeapTreeOfManyNodes(const std::string& path, int nodes);
+
+// Inbox holds one mail, "Listed", which its contents table lists `contentsRows` times; the
+// mail's attachment table names its one attachment `attachmentRows` times.
+void OneMailNamedOften(const std::string& path, int contentsRows, int attachmentRows);
+
+// Inbox holds `mails` mails; `folders` folders after it ("Copy 1"...) list them too, each in a
+// contents table of its own (no block shared), and come before it in the top folder's table.
+// With `searchFolder`, a search folder "Found" after Inbox lists them as well.
+void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder);
+
+// The top folder's hierarchy table lists `rows` folders the node index lacks, each named `name`,
+// and then Inbox (three mails).
+void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name);
+
+// Inbox's one mail, "Crafted", has a property context of Int32 records with these ids, in this
+// order: a repeated id, or more than 65,536 records. Its message flags (0x0E07) say it has
+// attachments.
+void MailOfRecords(const std::string& path, const std::vector<uint16_t>& ids);
+// Ids 0 to 0xFFFF and 0 again: 65,537 records.
+std::vector<uint16_t> EveryPropertyIdAndOneMore();
+
+// 4 KiB-page stores with compressed blocks, where a value inflates to far more than the file:
+// the value is UTF-16 text of one character repeated, in blocks that inflate to 64 KB each.
+//
+// Inbox's one mail: its sender name, sender address, sent-representing name, address type,
+// message class, subject and transport headers are one value of `bytes` bytes (one subnode),
+// and so are its one attachment's long file name, file name and extension.
+void TextsSharingOneValue(const std::string& path, uint64_t bytes);
+// Inbox's one mail has a sender name of `bytes` bytes and is listed in Inbox and the
+// `otherFolders` folders after it.
+void LongSenderInSeveralFolders(const std::string& path, uint64_t bytes, int otherFolders);
+// Inbox's one mail, "Headers", has transport headers of `bytes` bytes of newlines; in a
+// 4 KiB-page store with compressed blocks, or in a Unicode store (plain blocks).
+void NewlineHeaders(const std::string& path, uint64_t bytes, bool compressed);
+// Inbox's contents table has `rows` rows all naming its one mail ("Inbox mail"), in compressed
+// blocks: far more rows than the file has room for blocks.
+void RowsInflatingPastTheFile(const std::string& path, uint64_t rows);
 
 } // namespace pst::hostile

@@ -208,9 +208,11 @@ void NdbWriter::WriteAt(uint64_t ib, const uint8_t* data, size_t size)
         throw WriteError("cannot write the store file");
 }
 
-uint64_t NdbWriter::WriteRawBlock(const uint8_t* data, size_t size, bool internal, bool badCrc)
+uint64_t NdbWriter::WriteRawBlock(const uint8_t* data, size_t size, bool internal, bool badCrc, bool inflating)
 {
-    if (size > kMaxBlockData)
+    if (inflating && (!m_options.compress || size > 0xFFFF))
+        throw WriteError("only compressed blocks of 4 KiB-page stores inflate past a block");
+    if (size > (inflating ? 0xFFFF : kMaxBlockData))
         throw WriteError("block larger than the format allows");
     const Form& f = FormOf(m_options.format);
     const uint64_t bid = m_nextBid | (internal ? 2 : 0);
@@ -236,6 +238,8 @@ uint64_t NdbWriter::WriteRawBlock(const uint8_t* data, size_t size, bool interna
             storedSize = n;
         }
     }
+    if (storedSize > kMaxBlockData)
+        throw WriteError("block does not compress into one block");
 
     const size_t total = AlignUp(storedSize + f.blockTrailer, f.blockAlign);
     const uint64_t ib = Allocate(total, f.blockAlign);

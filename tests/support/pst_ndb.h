@@ -105,6 +105,10 @@ public:
     uint64_t WriteBlocks(const std::vector<Bytes>& blocks, bool badCrcFirst = false);
     // One more node uses the block (and the blocks below it) as its data.
     void AddReference(uint64_t bid);
+    // 4 KiB-page files with compress: a data block that inflates to up to 65,535 bytes, as far
+    // as its trailer's size reaches (more than this writer puts in a block). For crafted stores
+    // whose values inflate far past the file; it must compress into one block.
+    uint64_t WriteInflatingBlock(const Bytes& data) { return WriteRawBlock(data.data(), data.size(), false, false, true); }
     // A block of the internal kind (data tree, subnode tree) holding exactly these bytes.
     uint64_t WriteInternalBlock(const Bytes& data) { return WriteRawBlock(data.data(), data.size(), true); }
     // A subnode tree over the entries (in any order); 0 when there are none.
@@ -132,7 +136,8 @@ private:
         uint64_t key, bid, ib;
     };
 
-    uint64_t WriteRawBlock(const uint8_t* data, size_t size, bool internal, bool badCrc = false);
+    uint64_t WriteRawBlock(const uint8_t* data, size_t size, bool internal, bool badCrc = false,
+                           bool inflating = false);
     void PutId(Bytes& b, uint64_t v) const;
     void FinishPage(Bytes& p, uint8_t ptype, uint16_t sig, uint64_t bid, uint64_t ib);
     uint64_t Allocate(size_t size, size_t align);

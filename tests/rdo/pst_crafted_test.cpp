@@ -2,7 +2,7 @@
 // file: what a report counts, and what the file backend reads for it, follows what the file holds
 // distinctly, not how often the file names it or how far it inflates.
 #include "platform/rdo/pst_store.h"
-#include "tests/rdo/damaged_copies.h"
+#include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/hostile_stores.h"
 
@@ -143,7 +143,7 @@ TEST(PstCrafted, WhatAFileNamesAgainCountsOnce)
         EXPECT_EQ(census, c.census);
         if (census != c.census)
             continue; // the walk would repeat the fault, over millions of items at worst
-        const walk::Tally tally = damaged::Ours(path);
+        const walk::Tally tally = walk::OfFile(path);
         EXPECT_EQ(tally.items, c.items);
         EXPECT_EQ(tally.attachments, c.attachments);
         EXPECT_EQ(Utf8(tally.subjects), c.subjects);
@@ -183,7 +183,7 @@ TEST(PstCrafted, PropertiesRepeatingAnIdAreNotTheMessages)
         EXPECT_EQ(subject ? subject->text.utf8_string() : "(none)", "Crafted") << "the row's subject stands in";
         EXPECT_THROW(mail->AttachmentCount(), rdo::BackendError);
 
-        const walk::Tally tally = damaged::Ours(path);
+        const walk::Tally tally = walk::OfFile(path);
         EXPECT_EQ(tally.items, 1);
         EXPECT_EQ(Utf8(tally.subjects), std::vector<std::string>{"Crafted"});
     }
@@ -235,7 +235,7 @@ TEST(PstCrafted, HalfAMegabyteOfNewlinesIsReadWhole)
         EXPECT_EQ(text.length() * 2, kBytes);
         EXPECT_EQ(text.find_first_not_of('\n'), wxString::npos);
 
-        const walk::Tally tally = damaged::Ours(path);
+        const walk::Tally tally = walk::OfFile(path);
         EXPECT_EQ(tally.items, 1);
         EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
     }

@@ -84,17 +84,20 @@ public:
     // The report job, on the report's worker thread: one grid row per selected folder of
     // m_taskInfo, a folder walk per opened folder, then the chosen writer unless stopped, and the
     // outcome in the dialog's caption. A folder that is not counted ends its row with the reason,
-    // one with items that could not be read with how many and the first reason, never "Done";
+    // one with items that could not be read (or read only in part) with how many and the first
+    // reason, and one whose item list could not vouch for every item with the list's sentence,
+    // never "Done";
     // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
     // no controls to change).
     void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
                         IReportDialogSink* dialog, wxString path, bool bHtml);
-    // Shows a folder record's figures in its grid row and "Done" in green, or, when some of its
-    // items could not be read, itemsNotRead.
+    // Shows a folder record's figures in its grid row and "Done" in green, or, when the folder
+    // was not read in full, notReadInFull.
     void UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,
-                         const wxString& itemsNotRead = wxString());
-    // One line per folder of the last report that was not read in full, a damaged folder skipped
-    // or one with items that could not be read: its display path and its row's status.
+                         const wxString& notReadInFull = wxString());
+    // One line per folder of the last report that was not read in full: a damaged folder skipped,
+    // one with items that could not be read, one not found, or one whose store could not be
+    // logged on to or opened: its display path and its row's status.
     const wxArrayString& GetFoldersNotRead() const { return m_foldersNotRead; }
 
     // The settings of the next report: written by the main dialog on the UI thread while no report

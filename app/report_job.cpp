@@ -98,11 +98,16 @@ wxString UnreadableReason(CRdoFolder& folder)
     return wxString();
 }
 
-// The status of a counted folder some of whose items could not be read.
-wxString ItemsNotReadText(const COutlookStore::WalkGaps& gaps)
+// The status of a counted folder some of whose items could not be read, or read only in part,
+// and whose item list may not have held them all; "" for a folder read in full.
+wxString NotReadInFullText(const COutlookStore::WalkGaps& gaps)
 {
-    return wxString::Format("%ld item%s could not be read: ", gaps.unreadItems, gaps.unreadItems == 1 ? "" : "s") +
-           gaps.reason;
+    wxString text;
+    if (const long items = gaps.unreadItems + gaps.itemsReadInPart; items != 0)
+        text = wxString::Format("%ld item%s could not be read: ", items, items == 1 ? "" : "s") + gaps.reason;
+    if (!gaps.listGaps.empty())
+        text += (text.empty() ? "" : "; ") + gaps.listGaps;
+    return text;
 }
 
 // Element i of one of the parallel arrays; a shorter array (a hand-edited task file) gives "".
@@ -137,19 +142,25 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             grid->SetItemText(row, Status, kProcessing);
             const wxString storePart = GetStorePart(displayPath);
             const wxString folderPart = GetFolderPart(displayPath);
+            // A folder not read in full says so in its row and in m_foldersNotRead.
+            auto notRead = [&](const wxString& status) { m_foldersNotRead.Add(displayPath + ": " + status); };
+            auto skip = [&](const wxString& status) {
+                grid->SetItemText(row, Status, status);
+                notRead(status);
+            };
 
             if (!reader.HasOpened(storePart, storeId)) {
                 COutlookStore* store = reader.Replace(progressBar, statusWnd);
                 if (!store->Logon()) {
                     const wxString reason = store->GetFailureReason();
                     reader.Close();
-                    grid->SetItemText(row, Status, reason.empty() ? kSkippedLogon : kSkippedLogon + ": " + reason);
+                    skip(reason.empty() ? kSkippedLogon : kSkippedLogon + ": " + reason);
                     continue;
                 }
                 grid->SetItemText(row, Status, kOpeningStore);
                 if (!store->OpenStore(storeId)) {
                     reader.Close();
-                    grid->SetItemText(row, Status, kSkippedStore);
+                    skip(kSkippedStore);
                     continue;
                 }
                 grid->SetItemText(row, Status, kOpeningStoreSuccess);
@@ -168,12 +179,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 CRdoFolder folder;
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
                 const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
-                // A folder not read in full says so in its row and in m_foldersNotRead.
-                auto notRead = [&](const wxString& status) { m_foldersNotRead.Add(displayPath + ": " + status); };
-                auto skip = [&](const wxString& status) {
-                    grid->SetItemText(row, Status, status);
-                    notRead(status);
-                };
                 if (!unreadable.empty()) {
                     skip(kSkipped + unreadable);
                 } else if (found) {
@@ -186,13 +191,13 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         skip(kSkippedItemList + gaps.reason);
                     } else {
                         records.push_back(std::move(record));
-                        const wxString itemsNotRead = gaps.unreadItems ? ItemsNotReadText(gaps) : wxString();
-                        UpdateFolderRow(grid, row, records.back().get(), itemsNotRead);
-                        if (!itemsNotRead.empty())
-                            notRead(itemsNotRead);
+                        const wxString notReadInFull = NotReadInFullText(gaps);
+                        UpdateFolderRow(grid, row, records.back().get(), notReadInFull);
+                        if (!notReadInFull.empty())
+                            notRead(notReadInFull);
                     }
                 } else {
-                    grid->SetItemText(row, Status, kSkippedFolderNotFound);
+                    skip(kSkippedFolderNotFound);
                 }
             }
             if (m_bStop)
@@ -240,7 +245,7 @@ bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStats
 }
 
 void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,
-                                 const wxString& itemsNotRead)
+                                 const wxString& notReadInFull)
 {
     grid->SetItemText(row, ItemCount, record->GetItemCountText());
     grid->SetItemText(row, TotalSize, record->GetTotalSizeText());
@@ -249,8 +254,8 @@ void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFold
     grid->SetItemText(row, UnreadCount, record->GetUnreadCountText());
     grid->SetItemText(row, AttachmentCount, record->GetAttachmentCountText());
     grid->SetItemValue(row, EmbeddedCount, record->GetEmbeddedCount());
-    if (!itemsNotRead.empty()) {
-        grid->SetItemText(row, Status, itemsNotRead);
+    if (!notReadInFull.empty()) {
+        grid->SetItemText(row, Status, notReadInFull);
         return;
     }
     grid->SetItemText(row, Status, kDone);

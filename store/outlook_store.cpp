@@ -182,6 +182,9 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
             return;
         }
     }
+    // A list read to its end may still know of folders it could not reach.
+    if (const wxString gaps = ReadGapsOf(subFolders, "subfolders"); !gaps.empty())
+        m_unlistedFolders.Add(path + ": " + gaps);
 }
 
 wxString COutlookStore::FolderClassFromMessageClass(const wxString& messageClass)

@@ -40,6 +40,19 @@ extern const wxString TransportHeaders;   // PR_TRANSPORT_MESSAGE_HEADERS, 8-bit
 // gave one.
 wxString DescribeFailure(const CException& e);
 
+// What a walked list (a folder's items or subfolders) could not vouch for: the store server's own
+// sentence, or, when that cannot be asked, that `what` may be missing and why. "" when it vouches
+// for every entry.
+template <class List>
+wxString ReadGapsOf(List& list, const char* what)
+{
+    try {
+        return list.GetReadGaps();
+    } catch (const CException& e) {
+        return wxString(what) + " may be missing: " + DescribeFailure(e);
+    }
+}
+
 // The tree's text for a folder whose name cannot be read.
 extern const wxString kUnreadableFolderText;
 // The entry ID the tree fill records for a folder whose name and entry ID both cannot be read:
@@ -49,8 +62,12 @@ extern const wxString kUnreadableEntryIdPrefix;
 
 // The address of the From header in a block of transport headers: the header must start a line,
 // its continuation lines belong to it, and the address is the one in angle brackets or the bare
-// one; lower-cased. "" when there is no such header or no address in it.
+// one; lower-cased. "" when there is no such header or no address in it. Only the first
+// kTransportHeaderScanLimit characters are looked at.
 wxString AddressFromTransportHeaders(const wxString& headers);
+// Real header blocks, long Received, DKIM and ARC chains included, stay well below 100 KB; a
+// longer value is a crafted or damaged one, whose From line is not looked for beyond this.
+inline constexpr size_t kTransportHeaderScanLimit = 256 * 1024;
 
 class COutlookStore {
 public:
@@ -118,16 +135,47 @@ public:
     // walk; a stop ends it before the next item or attachment. What could not be read is in
     // GetWalkGaps afterwards.
     void CollectFolderStatistics(CRdoFolder& folder, CFolderStats* record);
-    // What the last walk could not read: the folder's item list (then nothing was counted), or
-    // items that could not be fetched, with the first one's reason.
+    // What the last walk could not read: the folder's item list (then nothing was counted); items
+    // that could not be fetched, and items counted with defaults where some read of them failed,
+    // with the first reason of either; and what the item list itself could not vouch for.
     struct WalkGaps {
         bool itemListUnread = false;
         long unreadItems = 0;
+        long itemsReadInPart = 0;
         wxString reason;
+        // The item list's own sentence ("" when it has nothing to say), or why it could not be asked.
+        wxString listGaps;
     };
     const WalkGaps& GetWalkGaps() const { return m_walkGaps; }
     // The item's sender name and address; an output is written only when something is found.
+    // A read that fails marks the item being walked as read in part.
     void GetSender(CRdoMail& item, wxString& senderName, wxString& senderAddress);
+    // The first read of the item being walked that failed: such an item is counted with defaults
+    // for what failed, and is one of the walk's gaps.
+    class ItemFailure {
+    public:
+        void Clear() { m_failed = false, m_reason.clear(); }
+        // Only the first reason is kept.
+        void Note(const wxString& reason);
+        void Note(const CException& e) { Note(DescribeFailure(e)); }
+        bool Failed() const { return m_failed; }
+        const wxString& Reason() const { return m_reason; }
+
+        // Runs read; a CException it raises is noted and leaves what read would have set.
+        template <class Read>
+        void Guard(Read&& read)
+        {
+            try {
+                read();
+            } catch (const CException& e) {
+                Note(e);
+            }
+        }
+
+    private:
+        bool m_failed = false;
+        wxString m_reason;
+    };
     // A text property by DASL name, as the store holds it; a date as "%Y-%m-%d"; "" for any other
     // value. A failed read raises.
     static wxString GetPropertyString(CRdoMail* item, const wxString& daslName);
@@ -154,7 +202,8 @@ private:
 
     class StatusThrottle;
     void CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status);
-    void NoteUnreadItem(const wxString& reason);
+    void NoteItemGap(long& count, const wxString& reason);
+    void CountItem(CRdoMail& item, CFolderStats* record);
     bool TakesEveryItem() const;
 
     CRdoSession m_session;
@@ -173,4 +222,5 @@ private:
     wxArrayString m_leftOutStores;
     wxArrayString m_unlistedFolders;
     WalkGaps m_walkGaps;
+    ItemFailure m_itemFailure;
 };

@@ -2,7 +2,7 @@
 // headers or its sender text.
 #include "outlook_store.h"
 
-#include <wx/arrstr.h>
+#include <algorithm>
 
 namespace {
 // The value of a "From:" header line, or false when the line is no From header.
@@ -60,21 +60,40 @@ wxString AddressInFromValue(const wxString& value)
         return wxString();
     return bare.Lower();
 }
+
+// The line of text that starts at start, without its line break (LF or CRLF), ending at end at the
+// latest; next is where the line after it starts.
+wxString LineAt(const wxString& text, size_t start, size_t end, size_t& next)
+{
+    size_t stop = text.find('\n', start);
+    if (stop == wxString::npos || stop >= end) {
+        stop = end;
+        next = end;
+    } else {
+        next = stop + 1;
+    }
+    if (stop > start && text[stop - 1] == '\r')
+        --stop;
+    return text.substr(start, stop - start);
+}
 } // namespace
 
 wxString AddressFromTransportHeaders(const wxString& headers)
 {
-    wxArrayString lines = wxSplit(headers, '\n', '\0');
-    for (wxString& line : lines)
-        if (line.EndsWith("\r"))
-            line.RemoveLast();
-    for (size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
+    // Only this much of the value is scanned: a crafted store's value may be any length.
+    const size_t end = std::min(headers.length(), kTransportHeaderScanLimit);
+    size_t next = 0;
+    // Line by line up to the first empty line, which ends the header block.
+    for (size_t start = 0; start < end; start = next) {
+        const wxString line = LineAt(headers, start, end, next);
+        if (line.empty())
+            break;
         wxString value;
-        if (!FromHeaderValue(lines[i], value))
+        if (!FromHeaderValue(line, value))
             continue;
         // Folded lines continue the header.
-        for (size_t j = i + 1; j < lines.size() && (lines[j].StartsWith(" ") || lines[j].StartsWith("\t")); ++j)
-            value += " " + lines[j];
+        while (next < end && (headers[next] == ' ' || headers[next] == '\t'))
+            value += " " + LineAt(headers, next, end, next);
         return AddressInFromValue(value);
     }
     return wxString();
@@ -82,31 +101,20 @@ wxString AddressFromTransportHeaders(const wxString& headers)
 
 void COutlookStore::GetSender(CRdoMail& item, wxString& senderName, wxString& senderAddress)
 {
-    try {
-        senderName = GetPropertyString(&item, dasl::SenderName);
-    } catch (const CException&) {
-    }
-    if (senderName.empty()) {
-        try {
-            senderName = item.GetSenderName();
-        } catch (const CException&) {
-        }
-    }
+    ItemFailure& failure = m_itemFailure;
+    failure.Guard([&] { senderName = GetPropertyString(&item, dasl::SenderName); });
+    if (senderName.empty())
+        failure.Guard([&] { senderName = item.GetSenderName(); });
 
     wxString addressType;
-    try {
-        addressType = GetPropertyString(&item, dasl::SenderAddrType);
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { addressType = GetPropertyString(&item, dasl::SenderAddrType); });
     if (addressType.Trim(true).Trim(false).CmpNoCase("SMTP") == 0) {
-        try {
-            senderAddress = GetPropertyString(&item, dasl::SenderEmail);
-        } catch (const CException&) {
-        }
+        failure.Guard([&] { senderAddress = GetPropertyString(&item, dasl::SenderEmail); });
         return;
     }
 
-    try {
+    // What was found before a failure here stands.
+    failure.Guard([&] {
         COleVariant headers;
         static_cast<VARIANT&>(headers) = item.GetPropertyValue(DispArg(dasl::TransportHeaders).Get());
         if (headers.vt == VT_BSTR) {
@@ -130,7 +138,5 @@ void COutlookStore::GetSender(CRdoMail& item, wxString& senderName, wxString& se
             senderAddress = text.substr(1, close - 1);
         else
             senderAddress = text.substr(open + 1, close - open - 1).Lower();
-    } catch (const CException&) {
-        // What was found before the failure stands.
-    }
+    });
 }

@@ -59,55 +59,63 @@ wxString ItemTypeName(const wxString& folderClass)
     return L"Email";
 }
 
+// The properties the server takes an item's date from, in its order.
+const wxString kDateProperties[] = {dasl::Tag("0x0E060040"), dasl::Tag("0x00390040"), dasl::Tag("0x30070040"),
+                                     dasl::Tag("0x30080040")};
+
+// Whether an item whose date could not be read holds a date at all: one that has none of its
+// date properties is undated, which is no failure. A property that cannot be read may be one.
+bool HoldsADate(CRdoMail& item)
+{
+    for (const wxString& property : kDateProperties) {
+        try {
+            if (Own(item.GetPropertyValue(DispArg(property).Get())).vt != VT_EMPTY)
+                return true;
+        } catch (const CException&) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The attachment type: the extension property, else the file name from its last dot (the whole
 // name when it has none), else "Unknown...".
-wxString AttachmentTypeName(CRdoAttachment& attachment)
+wxString AttachmentTypeName(CRdoAttachment& attachment, COutlookStore::ItemFailure& failure)
 {
     wxString type;
-    try {
-        type = TextOf(Own(attachment.GetPropertyValue(DispArg(dasl::AttachExtension).Get())));
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { type = TextOf(Own(attachment.GetPropertyValue(DispArg(dasl::AttachExtension).Get()))); });
     if (type.empty()) {
-        try {
+        failure.Guard([&] {
             const wxString fileName = attachment.GetFileName();
             const int dot = fileName.Find('.', true);
             type = dot == wxNOT_FOUND ? fileName : fileName.Mid(dot);
-        } catch (const CException&) {
-        }
+        });
     }
     return type.empty() ? kUnknown : type;
 }
 
 // Counts attachment r into record and returns its size (0 when it cannot be read).
-std::uint64_t CollectAttachment(CRdoAttachments& attachments, long r, CFolderStats* record)
+std::uint64_t CollectAttachment(CRdoAttachments& attachments, long r, CFolderStats* record,
+                                COutlookStore::ItemFailure& failure)
 {
     CRdoAttachment attachment;
-    try {
-        attachment.AttachDispatch(attachments.GetAttachmentAt(DispArg(r).Get()));
-    } catch (const CException&) {
+    failure.Guard([&] { attachment.AttachDispatch(attachments.GetAttachmentAt(DispArg(r).Get())); });
+    if (!attachment.m_lpDispatch) {
+        failure.Note(wxString::Format("no attachment at position %ld", r));
         return 0;
     }
-    if (!attachment.m_lpDispatch)
-        return 0;
 
     std::uint64_t size = 0;
-    try {
-        size = SizeInBytes(static_cast<std::int32_t>(attachment.GetAttachmentSize()));
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { size = SizeInBytes(static_cast<std::int32_t>(attachment.GetAttachmentSize())); });
     long type = 0;
-    try {
-        type = attachment.GetAttachmentType();
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { type = attachment.GetAttachmentType(); });
     if (type == kEmbeddedItem)
         record->AddEmbeddedCount(1);
     else if (type == kByReference)
         record->AddShortcutCount(1);
 
     CAttachmentTypeStats candidate;
-    candidate.SetTypeName(AttachmentTypeName(attachment));
+    candidate.SetTypeName(AttachmentTypeName(attachment, failure));
     candidate.AddTotalSize(size);
     candidate.IncrementCount();
     record->AddAttachmentType(&candidate);
@@ -190,12 +198,25 @@ void COutlookStore::CollectFolderStatistics(CRdoFolder& folder, CFolderStats* re
         lastPosition = position;
         CollectItem(items, w, record, status);
     }
+    // A stopped walk is not reported, so what its list could not vouch for does not matter.
+    if (!m_bStop)
+        m_walkGaps.listGaps = ReadGapsOf(items, "items");
 }
 
-void COutlookStore::NoteUnreadItem(const wxString& reason)
+// Items not fetched and items read in part share one reason: the first in walk order.
+void COutlookStore::NoteItemGap(long& count, const wxString& reason)
 {
-    if (m_walkGaps.unreadItems++ == 0)
+    if (m_walkGaps.unreadItems + m_walkGaps.itemsReadInPart == 0)
         m_walkGaps.reason = reason;
+    ++count;
+}
+
+void COutlookStore::ItemFailure::Note(const wxString& reason)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_reason = reason;
 }
 
 void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, StatusThrottle& status)
@@ -204,31 +225,41 @@ void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, 
     try {
         item.AttachDispatch(items.GetItemAt(DispArg(w).Get()));
     } catch (const CException& e) {
-        NoteUnreadItem(DescribeFailure(e));
+        NoteItemGap(m_walkGaps.unreadItems, DescribeFailure(e));
         return;
     }
     if (!item.m_lpDispatch) {
-        NoteUnreadItem(wxString::Format("no item at position %ld", w));
+        NoteItemGap(m_walkGaps.unreadItems, wxString::Format("no item at position %ld", w));
         return;
     }
+    // The subject only feeds the status line: no figure depends on it.
     try {
         status.Show(GetPropertyString(&item, dasl::Subject));
     } catch (const CException&) {
     }
 
-    wxDateTime date; // stays invalid when the date cannot be read
+    m_itemFailure.Clear();
+    CountItem(item, record);
+    if (m_itemFailure.Failed())
+        NoteItemGap(m_walkGaps.itemsReadInPart, m_itemFailure.Reason());
+}
+
+// Every read that fails is noted in m_itemFailure and leaves its default in the figures.
+void COutlookStore::CountItem(CRdoMail& item, CFolderStats* record)
+{
+    ItemFailure& failure = m_itemFailure;
+    wxDateTime date; // stays invalid when the item has no date or it cannot be read
     try {
         date = OleDateToDateTime(item.GetItemDate());
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        if (HoldsADate(item))
+            failure.Note(e);
     }
     if (!IsDateInFilter(date))
         return;
 
     wxString typeName = "Email";
-    try {
-        typeName = ItemTypeName(FolderClassFromMessageClass(GetPropertyString(&item, dasl::MessageClass)));
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { typeName = ItemTypeName(FolderClassFromMessageClass(GetPropertyString(&item, dasl::MessageClass))); });
     record->AddItemCount(1);
     CItemTypeStats itemType;
     itemType.SetTypeName(typeName);
@@ -236,39 +267,29 @@ void COutlookStore::CollectItem(CRdoItems& items, long w, CFolderStats* record, 
     record->AddItemType(&itemType);
 
     std::uint64_t size = 0;
-    try {
-        size = SizeInBytes(static_cast<std::int32_t>(item.GetItemSize()));
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { size = SizeInBytes(static_cast<std::int32_t>(item.GetItemSize())); });
     record->AddTotalSize(size);
 
     bool unread = false;
-    try {
-        unread = item.GetUnread();
-    } catch (const CException&) {
-    }
+    failure.Guard([&] { unread = item.GetUnread(); });
     if (unread)
         record->AddUnreadCount(1);
     else
         record->AddReadCount(1);
 
     CRdoAttachments attachments;
-    try {
-        attachments.AttachDispatch(item.GetAttachments());
-    } catch (const CException&) {
-    }
-    if (!attachments.m_lpDispatch)
+    failure.Guard([&] { attachments.AttachDispatch(item.GetAttachments()); });
+    if (!attachments.m_lpDispatch) {
+        failure.Note("the item gives no attachment list");
         return;
-    long k = 0;
-    try {
-        k = attachments.GetAttachmentCount();
-    } catch (const CException&) {
     }
+    long k = 0;
+    failure.Guard([&] { k = attachments.GetAttachmentCount(); });
     record->AddAttachmentCount(static_cast<int>(k));
 
     std::uint64_t attachmentTotal = 0;
     for (long r = 1; r <= k && !m_bStop; ++r)
-        attachmentTotal += CollectAttachment(attachments, r, record);
+        attachmentTotal += CollectAttachment(attachments, r, record, failure);
     record->AddAttachmentSize(attachmentTotal);
 
     wxString name, address;

@@ -75,6 +75,8 @@ IDispatch* CRdoFolders::AddFolder(const wxString& name, const VARIANT& folderCla
     return GetObject(*this, FoldersAdd, DISPATCH_METHOD, {name, folderClass});
 }
 
+wxString CRdoFolders::GetReadGaps() { return GetText(*this, FoldersReadGaps); }
+
 wxString CRdoFolder::GetName() { return GetText(*this, FolderName); }
 wxString CRdoFolder::GetDefaultItemClass() { return GetText(*this, FolderDefaultItemClass); }
 wxString CRdoFolder::GetEntryID() { return GetText(*this, FolderEntryID); }
@@ -88,6 +90,8 @@ IDispatch* CRdoItems::GetItemAt(const VARIANT& position)
 {
     return GetObject(*this, ItemsItem, DISPATCH_METHOD, {position});
 }
+
+wxString CRdoItems::GetReadGaps() { return GetText(*this, ItemsReadGaps); }
 
 VARIANT CRdoMail::GetPropertyValue(const VARIANT& daslName)
 {

@@ -40,6 +40,8 @@ public:
     IDispatch* GetFirstFolder();
     IDispatch* GetNextFolder();
     IDispatch* AddFolder(const wxString& name, const VARIANT& folderClass);
+    // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
+    wxString GetReadGaps();
 };
 
 class CRdoFolder : public COleDispatchDriver {
@@ -58,6 +60,8 @@ public:
     using COleDispatchDriver::COleDispatchDriver;
     long GetItemCount();
     IDispatch* GetItemAt(const VARIANT& position);
+    // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
+    wxString GetReadGaps();
 };
 
 class CRdoMail : public COleDispatchDriver {

@@ -16,5 +16,8 @@ constexpr DISPID ItemsCount = 1, ItemsItem = 9;
 constexpr DISPID MailFields = 3, MailItemDate = 41, MailSenderAddressText = 50, MailSenderName = 52,
                  MailSize = 62, MailUnread = 65, MailAttachments = 73;
 constexpr DISPID AttachmentsCount = 80, AttachmentsItem = 4;
+// This server's own members, which no caller of the original object model sends: what a walked
+// list (a folder's items or subfolders) could not vouch for. Numbered apart from every DISPID above.
+constexpr DISPID ItemsReadGaps = 0x7100, FoldersReadGaps = 0x7101;
 constexpr DISPID AttachmentFields = 3, AttachmentFileName = 104, AttachmentType = 9, AttachmentSize = 14;
 } // namespace rdo::dispid

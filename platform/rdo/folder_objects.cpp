@@ -29,12 +29,20 @@ const std::vector<MemberDef> kFoldersMembers = {
     {dispid::FoldersGetFirst, kMethod, {}, true},
     {dispid::FoldersGetNext, kMethod, {}, true},
     {dispid::FoldersAdd, kMethod, {VT_BSTR, VT_BSTR}, true}, // name, folder class
+    {dispid::FoldersReadGaps, kGet, {}},
 };
 
 const std::vector<MemberDef> kItemsMembers = {
     {dispid::ItemsCount, kGet, {}},
     {dispid::ItemsItem, kMethod, {VT_I4}, true},
+    {dispid::ItemsReadGaps, kGet, {}},
 };
+
+HRESULT ReturnReadGaps(VARIANT* result, FolderSource& folder, FolderList list)
+{
+    const std::string text = folder.ReadGaps(list);
+    return ReturnString(result, wxString::FromUTF8(text.data(), text.size()));
+}
 
 class StoreObject : public SourceObject<StoreSource> {
 public:
@@ -134,6 +142,7 @@ protected:
                 throw BackendError("the store made no folder");
             return ReturnObject(result, NewFolderObject(m_store, std::move(added)));
         }
+        case dispid::FoldersReadGaps: return ReturnReadGaps(result, *m_source, FolderList::SubFolders);
         }
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -172,6 +181,7 @@ protected:
             const int index = CollectionIndex(args.Long(0), m_source->ItemCount(), "item");
             return ReturnObject(result, NewItemObject(m_source->Item(index)));
         }
+        case dispid::ItemsReadGaps: return ReturnReadGaps(result, *m_source, FolderList::Items);
         }
         return DISP_E_MEMBERNOTFOUND;
     }

@@ -167,6 +167,7 @@ TEST_F(StoreJobTest, AFailedStoreIsSkippedAndTheStoreBeforeItOpensAgain)
     EXPECT_NE(report.find("<TR><TD>2</TD>\n<TD>Alpha\\Sent Items\\</TD>"), std::string::npos);
     EXPECT_EQ(report.find("Beta"), std::string::npos);
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(1, "Beta\\Inbox\\: Skipped: store could not be opened"));
 }
 
 TEST_F(StoreJobTest, EveryLogonFailingSkipsEveryFolder)
@@ -178,6 +179,9 @@ TEST_F(StoreJobTest, EveryLogonFailingSkipsEveryFolder)
     for (const auto& row : grid.rows)
         EXPECT_EQ(row.statuses, (Statuses{"Processing...", "Skipped: logon failed: injected failure of the logon"}));
     EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    const wxString notRead[] = {"Alpha\\Inbox\\: Skipped: logon failed: injected failure of the logon",
+                                "Alpha\\Sent Items\\: Skipped: logon failed: injected failure of the logon"};
+    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(2, notRead));
 }
 
 TEST_F(StoreJobTest, FoldersWithoutAFolderPartOrNotFoundAreSkipped)
@@ -196,6 +200,10 @@ TEST_F(StoreJobTest, FoldersWithoutAFolderPartOrNotFoundAreSkipped)
     for (size_t row = 1; row < 4; ++row)
         EXPECT_EQ(grid.Text(row, report_grid::ItemCount), "") << "row " << row;
     EXPECT_EQ(ReportText().find("Gone"), std::string::npos);
+    // The store itself names no folder to read; the other two were asked for and not read.
+    const wxString notRead[] = {"Alpha\\Gone\\: Skipped: folder not found",
+                                "\\Inbox\\: Skipped: store could not be opened"};
+    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(2, notRead));
 }
 
 TEST_F(StoreJobTest, TheOnlyFolderNotFoundStillWritesTheReport)
@@ -558,4 +566,58 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
     Run();
     EXPECT_TRUE(app.GetFoldersNotRead().empty());
     EXPECT_EQ(grid.Status(0), "Done");
+}
+
+namespace {
+
+// Folders read in part: items with a read that fails, items not fetched, item lists that cannot
+// vouch for every item.
+class PartlyReadJobTest : public StoreJobTest {
+protected:
+    PartlyReadJobTest()
+        : StoreJobTest({Store("Echo")
+                            .Add(Folder("Partial")
+                                     .Add(Mail("p1").Size(100).Dated(kMarch))
+                                     .Add(Mail("gone").Size(1000).Dated(kMarch))
+                                     .Add(Mail("p2").Size(200).Dated(kMarch)))
+                            .Add(Folder("Holey").Add(Mail("h").Size(10).Dated(kMarch)))
+                            .Add(Folder("Both").Add(Mail("b1").Size(10).Dated(kMarch)).Add(Mail("b2").Size(20).Dated(kMarch)))
+                            .Add(Folder("Whole").Add(Mail("fine").Size(10).Dated(kMarch)))})
+    {
+        server.Faults()
+            .FailCall(ObjectKind::Item, "p1", rdo::dispid::MailSize)
+            .FailFetch(ObjectKind::Item, "gone")
+            .ListGaps("Holey", rdo::FolderList::Items, "items may be missing: 3 rows of its table are lost")
+            .FailCall(ObjectKind::Item, "b2", rdo::dispid::MailUnread)
+            .FailCall(ObjectKind::Items, "Both", rdo::dispid::ItemsReadGaps);
+    }
+};
+
+} // namespace
+
+// An item read in part is counted with what was read and joins the items that could not be read
+// in the row; what the item list could not vouch for follows, in its own words. Neither row is
+// "Done", and both folders are named as not read in full.
+TEST_F(PartlyReadJobTest, RowsSayWhatWasReadInPartAndWhatTheListCouldNotVouchFor)
+{
+    Select({});
+    Run();
+    const std::string partial =
+        "2 items could not be read: " + InjectedCallFailure(rdo::dispid::MailSize, "p1");
+    const std::string holey = "items may be missing: 3 rows of its table are lost";
+    const std::string both = "1 item could not be read: " + InjectedCallFailure(rdo::dispid::MailUnread, "b2") +
+                             "; items may be missing: " + InjectedCallFailure(rdo::dispid::ItemsReadGaps, "Both");
+    ASSERT_EQ(grid.rows.size(), 4u);
+    // p1's size counts as 0; "gone" is not counted.
+    EXPECT_EQ(grid.Texts(0),
+              (std::vector<std::string>{"Echo\\Partial\\", "2", "200 byte", "Email (2)", "2", "0", "0", "", partial}));
+    EXPECT_EQ(grid.Texts(1), (std::vector<std::string>{"Echo\\Holey\\", "1", "10 byte", "Email (1)", "1", "0", "0", "", holey}));
+    EXPECT_EQ(grid.Texts(2), (std::vector<std::string>{"Echo\\Both\\", "2", "30 byte", "Email (2)", "2", "0", "0", "", both}));
+    EXPECT_EQ(grid.rows[3].statuses, KeptStoreDone("Whole\\"));
+    for (size_t row = 0; row < 3; ++row)
+        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, std::nullopt) << "not the colour of Done";
+    const wxString notRead[] = {"Echo\\Partial\\: " + wxString::FromUTF8(partial), "Echo\\Holey\\: " + holey,
+                                "Echo\\Both\\: " + wxString::FromUTF8(both)};
+    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(3, notRead));
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
 }

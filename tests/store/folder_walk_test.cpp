@@ -64,6 +64,14 @@ protected:
         return Summary(record);
     }
 
+    // Walks the folder with every item counted into record; reader keeps what it could not read.
+    void WalkEvery(COutlookStore& reader, CFolderStats& record)
+    {
+        const wxArrayString none;
+        reader.SetDateFilter(true, 0, &none, &none);
+        ASSERT_TRUE(Walk(reader, FolderPath(), record));
+    }
+
     wxString FolderPath() const { return "Mailbox\\" + wxString::FromUTF8(server.Stores().at(0).root.subfolders.at(0).name) + "\\"; }
 
     RecordingProgress progress;
@@ -197,49 +205,187 @@ TEST_F(FolderWalk, EachGuardedReadThatFailsSkipsOnlyWhatItGuards)
 }
 
 // What the walk could not read is told apart from what is not there: a folder whose item list
-// cannot be had is not taken for an empty one, and each item that cannot be fetched is counted,
-// with the first one's reason. An item read with some properties failing was read.
+// cannot be had is not taken for an empty one; each item that cannot be fetched is counted, and
+// so is each item one of whose reads failed (it was read in part, with defaults for what failed),
+// once however many of its reads fail, with the first reason of either kind in walk order.
 TEST_F(FolderWalk, WhatCannotBeReadIsToldWithTheFirstReason)
 {
+    const std::string a = "A";
     const struct {
         const char* what;
         Fault fault;
         bool itemListUnread;
         long unreadItems;
+        long readInPart;
         std::string reason;
     } cases[] = {
-        {"nothing fails", [](MemoryFaults&) {}, false, 0, ""},
-        {"items fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
+        {"nothing fails", [](MemoryFaults&) {}, false, 0, 0, ""},
+        {"items fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0, 0,
          InjectedCallFailure(id::FolderItems, "Inbox")},
-        {"no items", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0,
+        {"no items", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderItems); }, true, 0, 0,
          "the folder gives no item list"},
-        {"item count fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsCount); }, true, 0,
+        {"item count fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsCount); }, true, 0, 0,
          InjectedCallFailure(id::ItemsCount, "Inbox")},
-        {"second item fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B"); }, false, 1,
+        {"second item fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B"); }, false, 1, 0,
          InjectedFetchFailure("B")},
         {"both item fetches fail", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "B").FailFetch(ObjectKind::Item, "A"); },
-         false, 2, InjectedFetchFailure("A")},
-        {"no item objects", [](MemoryFaults& f) { f.NoObject(ObjectKind::Items, "Inbox", id::ItemsItem); }, false, 2,
+         false, 2, 0, InjectedFetchFailure("A")},
+        {"no item objects", [](MemoryFaults& f) { f.NoObject(ObjectKind::Items, "Inbox", id::ItemsItem); }, false, 2, 0,
          "no item at position 1"},
-        {"size and attachments fail",
+        // Only the status line shows the subject.
+        {"subject fails", [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "A", tag::Subject); }, false, 0, 0, ""},
+        {"date fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "A", id::MailItemDate); }, false, 0, 1,
+         InjectedCallFailure(id::MailItemDate, a)},
+        {"message class fails", [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "B", tag::MessageClass); }, false,
+         0, 1, InjectedPropertyFailure(tag::MessageClass, "B")},
+        {"size fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "A", id::MailSize); }, false, 0, 1,
+         InjectedCallFailure(id::MailSize, a)},
+        {"unread flag fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "A", id::MailUnread); }, false, 0, 1,
+         InjectedCallFailure(id::MailUnread, a)},
+        {"attachments fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "A", id::MailAttachments); }, false, 0, 1,
+         InjectedCallFailure(id::MailAttachments, a)},
+        {"no attachments", [](MemoryFaults& f) { f.NoObject(ObjectKind::Item, "A", id::MailAttachments); }, false, 0, 1,
+         "the item gives no attachment list"},
+        {"attachment count fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Attachments, "A", id::AttachmentsCount); }, false, 0, 1,
+         InjectedCallFailure(id::AttachmentsCount, a)},
+        {"attachment fetch fails", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Attachment, "plan.pdf"); }, false, 0, 1,
+         InjectedFetchFailure("plan.pdf")},
+        {"no attachment objects", [](MemoryFaults& f) { f.NoObject(ObjectKind::Attachments, "A", id::AttachmentsItem); },
+         false, 0, 1, "no attachment at position 1"},
+        {"attachment size fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Attachment, "x.txt", id::AttachmentSize); }, false, 0, 1,
+         InjectedCallFailure(id::AttachmentSize, "x.txt")},
+        {"attachment type fails",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Attachment, "plan.pdf", id::AttachmentType); }, false, 0, 1,
+         InjectedCallFailure(id::AttachmentType, "plan.pdf")},
+        // The file name stands in for the extension, but the extension was not read.
+        {"extension fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Attachment, "plan.pdf", id::AttachmentFields); },
+         false, 0, 1, InjectedCallFailure(id::AttachmentFields, "plan.pdf")},
+        {"extension and file name fail",
          [](MemoryFaults& f) {
-             f.FailProperty(ObjectKind::Item, "A", tag::MessageSize).FailCall(ObjectKind::Item, "A", id::MailAttachments);
+             f.FailCall(ObjectKind::Attachment, "plan.pdf", id::AttachmentFileName)
+                 .FailCall(ObjectKind::Attachment, "plan.pdf", id::AttachmentFields);
          },
-         false, 0, ""},
+         false, 0, 1, InjectedCallFailure(id::AttachmentFields, "plan.pdf")},
+        // A file name is read only where the extension is missing.
+        {"file name fails where the extension answers",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Attachment, "plan.pdf", id::AttachmentFileName); }, false, 0, 0,
+         ""},
+        {"sender name fails", [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "A", tag::SenderName); }, false, 0,
+         1, InjectedPropertyFailure(tag::SenderName, a)},
+        {"SMTP address fails", [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "B", tag::SenderEmail); }, false, 0,
+         1, InjectedPropertyFailure(tag::SenderEmail, "B")},
+        {"several reads of one item fail, the first one's reason",
+         [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Item, "A", id::MailSize)
+                 .FailCall(ObjectKind::Item, "A", id::MailAttachments)
+                 .FailProperty(ObjectKind::Item, "A", tag::SenderName);
+         },
+         false, 0, 1, InjectedCallFailure(id::MailSize, a)},
+        {"reads of both items fail",
+         [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Item, "B", id::MailUnread).FailCall(ObjectKind::Item, "A", id::MailSize);
+         },
+         false, 0, 2, InjectedCallFailure(id::MailSize, a)},
+        {"an item read in part before one not fetched",
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "A", id::MailSize).FailFetch(ObjectKind::Item, "B"); }, false,
+         1, 1, InjectedCallFailure(id::MailSize, a)},
+        {"an item not fetched before one read in part",
+         [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "A").FailCall(ObjectKind::Item, "B", id::MailSize); }, false,
+         1, 1, InjectedFetchFailure("A")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.fault(ResetFaults());
         COutlookStore reader;
-        const wxArrayString none;
-        reader.SetDateFilter(true, 0, &none, &none);
         CFolderStats record;
-        ASSERT_TRUE(Walk(reader, "Mailbox\\Inbox\\", record));
+        WalkEvery(reader, record);
         const COutlookStore::WalkGaps& gaps = reader.GetWalkGaps();
         EXPECT_EQ(gaps.itemListUnread, c.itemListUnread);
         EXPECT_EQ(gaps.unreadItems, c.unreadItems);
+        EXPECT_EQ(gaps.itemsReadInPart, c.readInPart);
         EXPECT_EQ(gaps.reason.utf8_string(), c.reason);
+        EXPECT_EQ(gaps.listGaps, "");
     }
+}
+
+// An item outside the filter is left out on its date; one whose date cannot be read may belong
+// in the report, and is a gap even where the filter leaves it out.
+TEST_F(FolderWalk, AnItemWhoseDateFailsIsAGapInsideTheFilterOrOut)
+{
+    server.Faults().FailCall(ObjectKind::Item, "A", id::MailItemDate);
+    const wxArrayString none, starts = Texts({"2024-03-15"}), ends = Texts({"2024-03-31"});
+    for (const bool everyItem : {true, false}) {
+        SCOPED_TRACE(everyItem ? "every item" : "a range");
+        COutlookStore reader;
+        reader.SetDateFilter(everyItem, 0, everyItem ? &none : &ends, everyItem ? &none : &starts);
+        CFolderStats record;
+        ASSERT_TRUE(Walk(reader, "Mailbox\\Inbox\\", record));
+        EXPECT_EQ(record.GetItemCount(), everyItem ? 2 : 1);
+        EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, 1);
+        EXPECT_EQ(reader.GetWalkGaps().reason.utf8_string(), InjectedCallFailure(id::MailItemDate, "A"));
+    }
+}
+
+// Properties an item does not have are read as empty, not as failures: such an item is whole.
+TEST_F(UndatedItem, AbsentPropertiesAreNoGaps)
+{
+    COutlookStore reader;
+    CFolderStats record;
+    WalkEvery(reader, record);
+    ASSERT_EQ(record.GetItemCount(), 2);
+    EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, 0);
+    EXPECT_EQ(reader.GetWalkGaps().reason, "");
+}
+
+// What the item list could not vouch for is asked once the list is walked: the list's own
+// sentence, or why it could not be asked. Neither changes a figure.
+TEST_F(FolderWalk, TheItemListsOwnGapsAreAskedAfterTheWalk)
+{
+    const struct {
+        const char* what;
+        Fault fault;
+        std::string listGaps;
+    } cases[] = {
+        {"the list vouches for every item", [](MemoryFaults&) {}, ""},
+        {"the list has a gap",
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 2 rows lost"); },
+         "items may be missing: 2 rows lost"},
+        {"the subfolder list's gap is not the item list's",
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing"); }, ""},
+        {"asking fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGaps); },
+         "items may be missing: " + InjectedCallFailure(id::ItemsReadGaps, "Inbox")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault(ResetFaults());
+        log->calls.clear();
+        COutlookStore reader;
+        CFolderStats record;
+        WalkEvery(reader, record);
+        EXPECT_EQ(Summary(record), kBaseline);
+        EXPECT_EQ(reader.GetWalkGaps().listGaps.utf8_string(), c.listGaps);
+        EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, 0);
+        // Asked once, after the last item was read.
+        ASSERT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGaps), 1u);
+        EXPECT_EQ(log->calls.back().kind, ObjectKind::Items);
+        EXPECT_EQ(log->calls.back().id, id::ItemsReadGaps);
+    }
+}
+
+TEST_F(FolderWalk, AStoppedWalkDoesNotAskTheListsGaps)
+{
+    COutlookStore reader;
+    log->before = [&](ObjectKind kind, DISPID dispid) {
+        if (kind == ObjectKind::Items && dispid == id::ItemsItem)
+            reader.m_bStop = 1;
+    };
+    server.Faults().ListGaps("Inbox", rdo::FolderList::Items, "items may be missing");
+    CFolderStats record;
+    WalkEvery(reader, record);
+    EXPECT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGaps), 0u);
+    EXPECT_EQ(reader.GetWalkGaps().listGaps, "");
 }
 
 TEST_F(MixedCase, OneRecordPerNameAndAddressInAnyCaseOnePerExtensionAndNoNegativeSizes)

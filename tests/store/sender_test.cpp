@@ -11,16 +11,25 @@ class SenderResolution : public ReaderTest {
 protected:
     SenderResolution() : ReaderTest({}) {}
 
-    // The name and address of the one sender record that walking a folder of these items gives.
-    std::string SenderOf(const ItemModel& item)
+    // Walks the Inbox of the one store `one` serves with every item counted; reader keeps what
+    // it could not read.
+    bool WalkInbox(MemoryServer& one, COutlookStore& reader, CFolderStats& record)
     {
-        MemoryServer one(Store("Mailbox").Add(Folder("Inbox").Add(item)));
         ScopedAutomationClass registration(L"Redemption.RDOSession", one);
-        COutlookStore reader;
         const wxArrayString none;
         reader.SetDateFilter(true, 0, &none, &none);
+        return Walk(reader, "Mailbox\\Inbox\\", record);
+    }
+
+    // The name and address of the one sender record that walking a folder of these items gives,
+    // with faults; the walk's reader is `walker` when given.
+    std::string SenderOf(const ItemModel& item, MemoryFaults faults = {}, COutlookStore* walker = nullptr)
+    {
+        MemoryServer one(Store("Mailbox").Add(Folder("Inbox").Add(item)), std::move(faults));
+        COutlookStore own;
+        COutlookStore& reader = walker ? *walker : own;
         CFolderStats record;
-        if (!Walk(reader, "Mailbox\\Inbox\\", record) || record.GetSenderList()->size() != 1)
+        if (!WalkInbox(one, reader, record) || record.GetSenderList()->size() != 1)
             return "(no single sender)";
         const auto& sender = record.GetSenderList()->front();
         return (sender->GetSenderName() + " | " + sender->GetSenderEmail()).utf8_string();
@@ -75,6 +84,55 @@ TEST_F(SenderResolution, Table)
     }
 }
 
+// Each sender read that fails marks the item read in part, with what the reads before it and the
+// fallbacks after it found; a read the fallbacks never make cannot fail, and a sender the item
+// does not name is no failure.
+TEST_F(SenderResolution, EachReadThatFailsMarksTheItemReadInPart)
+{
+    namespace id = rdo::dispid;
+    using rdo::ObjectKind;
+    const ItemModel exchange = Sender("Dee", "EX", "/O=X/CN=DEE").Headers("Received: x\r\nFrom: Dee <dee@x.org>\r\n");
+    const ItemModel noHeaders = Sender("Eve", "EX", "Eve@X.org");
+    const ItemModel smtp = Sender("Ann", "SMTP", "ann@x.com");
+    const struct {
+        const char* what;
+        ItemModel item;
+        Fault fault;
+        const char* sender;
+        std::string reason; // "" for an item read in full
+    } cases[] = {
+        {"nothing fails", exchange, [](MemoryFaults&) {}, "Dee | dee@x.org", ""},
+        {"the name, and the name fallback derived from it", exchange,
+         [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "hi", tag::SenderName); }, "Unknown... | dee@x.org",
+         InjectedPropertyFailure(tag::SenderName, "hi")},
+        {"only the name fallback, which is not needed", exchange,
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "hi", id::MailSenderName); }, "Dee | dee@x.org", ""},
+        {"the address type: the headers decide", exchange,
+         [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "hi", tag::SenderAddrType); }, "Dee | dee@x.org",
+         InjectedPropertyFailure(tag::SenderAddrType, "hi")},
+        {"the headers", exchange,
+         [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "hi", tag::TransportHeaders8); }, "Dee | Unknown...",
+         InjectedPropertyFailure(tag::TransportHeaders8, "hi")},
+        {"the sender text after headers without a From line", noHeaders,
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "hi", id::MailSenderAddressText); }, "Eve | Unknown...",
+         InjectedCallFailure(id::MailSenderAddressText, "hi")},
+        {"the sender text, not needed after a From line", exchange,
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Item, "hi", id::MailSenderAddressText); }, "Dee | dee@x.org", ""},
+        {"the SMTP address", smtp, [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "hi", tag::SenderEmail); },
+         "Ann | Unknown...", InjectedPropertyFailure(tag::SenderEmail, "hi")},
+        {"nothing known, nothing failed", Sender("", "", ""), [](MemoryFaults&) {}, "Unknown... | Unknown...", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFaults faults;
+        c.fault(faults);
+        COutlookStore reader;
+        EXPECT_EQ(SenderOf(c.item, faults, &reader), c.sender);
+        EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, c.reason.empty() ? 0 : 1);
+        EXPECT_EQ(reader.GetWalkGaps().reason.utf8_string(), c.reason);
+    }
+}
+
 TEST_F(SenderResolution, SendersWithNothingKnownShareOneRecord)
 {
     MemoryServer one(Store("Mailbox").Add(Folder("Inbox")
@@ -82,12 +140,9 @@ TEST_F(SenderResolution, SendersWithNothingKnownShareOneRecord)
                                               .Add(Mail("b").Size(20))
                                               .Add(Sender("Ann O'Brien", "SMTP", "ann@x.com"))
                                               .Add(Sender("Ann O'Brien", "EX", "ann@x.com"))));
-    ScopedAutomationClass registration(L"Redemption.RDOSession", one);
     COutlookStore reader;
-    const wxArrayString none;
-    reader.SetDateFilter(true, 0, &none, &none);
     CFolderStats record;
-    ASSERT_TRUE(Walk(reader, "Mailbox\\Inbox\\", record));
+    ASSERT_TRUE(WalkInbox(one, reader, record));
     EXPECT_EQ(Summary(record).substr(Summary(record).find("senders:")),
               "senders: Unknown...|Unknown...=2/30/0/0 Ann O'Brien|ann@x.com=2/0/0/0\n");
 }

@@ -114,3 +114,45 @@ TEST(TransportHeaders, FromHeaderAtLineStart)
         EXPECT_EQ(AddressFromTransportHeaders(c.headers), c.address);
     }
 }
+
+// Crafted values: the scan goes line by line to the first empty line and over at most
+// kTransportHeaderScanLimit characters, whatever follows.
+TEST(TransportHeaders, LongValuesEndAtTheFirstEmptyLineOrTheScanLimit)
+{
+    const std::string newlines(1 << 20, '\n');
+    const std::string crlfs = [] {
+        std::string s;
+        for (int i = 0; i < 1 << 19; ++i)
+            s += "\r\n";
+        return s;
+    }();
+    // Header lines of 64 characters filling n characters.
+    auto filler = [](size_t n) {
+        std::string line = "X-Filler: " + std::string(52, 'f') + "\r\n";
+        std::string s;
+        while (s.size() + line.size() <= n)
+            s += line;
+        return s;
+    };
+    const size_t limit = kTransportHeaderScanLimit;
+    const std::string fromLine = "From: <far@x.org>\r\n";
+    const struct {
+        const char* what;
+        std::string headers;
+        const char* address;
+    } cases[] = {
+        {"a megabyte of newlines", newlines, ""},
+        {"a megabyte of newlines before a From line", newlines + "From: a@x.org\n", ""},
+        {"a From line before a megabyte of newlines", "From: a@x.org\n" + newlines, "a@x.org"},
+        {"a From line before a megabyte of CRLFs", "From: Ann <a@x.org>\r\n" + crlfs, "a@x.org"},
+        {"a From line folded before a megabyte of newlines", "From: Ann\r\n <a@x.org>\n" + newlines, "a@x.org"},
+        {"a long folded From value", "From: Ann\r\n" + std::string(100000, ' ') + "<a@x.org>\r\n", "a@x.org"},
+        {"a From line ending just inside the limit", filler(limit - fromLine.size()) + fromLine, "far@x.org"},
+        {"a From line starting at the limit", filler(limit) + fromLine, ""},
+        {"a megabyte without a line break", std::string(1 << 20, 'x') + "\nFrom: a@x.org\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AddressFromTransportHeaders(wxString::FromUTF8(c.headers)), c.address);
+    }
+}

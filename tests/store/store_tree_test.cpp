@@ -242,10 +242,13 @@ TEST_F(StoreTree, AnUnreadableFolderKeepsItsPlaceAndItsSubfolders)
 
 // A subfolder list that cannot be read, or read to its end, ends only that level, and the
 // folder is named with what was not listed and why: the top folder's too, whose store then
-// shows no folder. A folder without a list simply has no subfolders.
+// shows no folder. A folder without a list simply has no subfolders. A list read to its end is
+// asked what it could not vouch for: its sentence (or why it could not be asked) names the folder
+// too, the folders it listed staying in the tree.
 TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
 {
     const std::string inboxOnly = "Mailbox [-] x\n  Inbox [10] x\n" + kAfterInbox;
+    const std::string whole = Fill().tree.Render();
     const struct {
         const char* what;
         Fault fault;
@@ -267,6 +270,24 @@ TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
          "Mailbox [-] x\nArchive [-] x\n",
          {"Mailbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders"),
           "Archive\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders")}},
+        {"the list has a gap",
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing: 1 lost"); },
+         whole, {"Mailbox\\Inbox\\: subfolders may be missing: 1 lost"}},
+        {"the item list's gap is no subfolder list's",
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "items may be missing"); }, whole, {}},
+        {"asking the list fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersReadGaps); },
+         whole, {"Mailbox\\Inbox\\: subfolders may be missing: " + InjectedCallFailure(id::FoldersReadGaps, "Inbox")}},
+        {"the top folders' lists have gaps",
+         [](MemoryFaults& f) { f.ListGaps("Top of Personal Folders", rdo::FolderList::SubFolders, "one lost"); }, whole,
+         {"Mailbox\\: one lost", "Archive\\: one lost"}},
+        // The failure already names the folder; a list cut short is not asked.
+        {"a list cut short",
+         [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext)
+                 .ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing");
+         },
+         "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
+         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

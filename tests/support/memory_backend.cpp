@@ -114,6 +114,11 @@ std::string InjectedFetchFailure(const std::string& name)
     return "injected failure to fetch '" + name + "'";
 }
 
+std::string InjectedPropertyFailure(uint32_t tag, const std::string& name)
+{
+    return "injected failure to read property " + Hex32(tag) + " of '" + name + "'";
+}
+
 namespace {
 
 // What the faults say of a call of the object named `name` or of a collection it owns.
@@ -134,7 +139,7 @@ void CheckFetch(const MemoryFaults& faults, ObjectKind kind, const std::string& 
 void CheckProperty(const MemoryFaults& faults, ObjectKind kind, const std::string& name, uint32_t tag)
 {
     if (faults.FailsProperty(kind, name, tag))
-        throw BackendError("injected failure to read property " + Hex32(tag) + " of '" + name + "'");
+        throw BackendError(InjectedPropertyFailure(tag, name));
 }
 
 class MemoryAttachment : public rdo::AttachmentSource, public rdo::CallHook {
@@ -226,6 +231,8 @@ public:
         CheckFetch(m_place.Faults(), ObjectKind::Item, m_place.Folder().items.at(index).Subject());
         return std::make_shared<MemoryMessage>(m_place, static_cast<size_t>(index));
     }
+
+    std::string ReadGaps(rdo::FolderList list) override { return m_place.Faults().ListGapsOf(m_place.Folder().name, list); }
 
     // Refuses, as a mail store does, a folder without a name or one whose name a sibling
     // already has.
@@ -391,6 +398,18 @@ bool MemoryFaults::AnswersNoObject(ObjectKind kind, const std::string& name, DIS
 bool MemoryFaults::FailsProperty(ObjectKind kind, const std::string& name, uint32_t tag) const
 {
     return Has(What::Property, kind, name, rdo::PropId(tag));
+}
+
+MemoryFaults& MemoryFaults::ListGaps(const std::string& folder, rdo::FolderList list, std::string text)
+{
+    m_listGaps[{folder, list}] = std::move(text);
+    return *this;
+}
+
+std::string MemoryFaults::ListGapsOf(const std::string& folder, rdo::FolderList list) const
+{
+    const auto found = m_listGaps.find({folder, list});
+    return found == m_listGaps.end() ? std::string() : found->second;
 }
 
 bool MemoryFaults::FailsFetch(ObjectKind kind, const std::string& name) const

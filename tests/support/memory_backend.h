@@ -12,6 +12,7 @@
 // another. Sessions of one server are used by one thread at a time.
 #pragma once
 
+#include "platform/rdo/backend.h"
 #include "platform/rdo/call_hook.h"
 #include "tests/support/store_model.h"
 
@@ -45,11 +46,16 @@ public:
     // count, so that a test can hold a walk at a known item.
     MemoryFaults& OnFetch(rdo::ObjectKind kind, const std::string& name, std::function<void()> action);
 
+    // The folder's list (its items or its subfolders) says, once walked, that it cannot vouch for
+    // every entry: ReadGaps answers text, as a damaged file store's would.
+    MemoryFaults& ListGaps(const std::string& folder, rdo::FolderList list, std::string text);
+
     bool FailsCall(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
     bool AnswersNoObject(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
     bool FailsProperty(rdo::ObjectKind kind, const std::string& name, uint32_t tag) const;
     bool FailsFetch(rdo::ObjectKind kind, const std::string& name) const;
     void Fetching(rdo::ObjectKind kind, const std::string& name) const;
+    std::string ListGapsOf(const std::string& folder, rdo::FolderList list) const;
 
 private:
     enum class What { Call, NoObject, Property, Fetch };
@@ -57,11 +63,13 @@ private:
     bool Has(What what, rdo::ObjectKind kind, const std::string& name, int64_t code) const;
     std::set<Key> m_keys;
     std::map<std::pair<rdo::ObjectKind, std::string>, std::function<void()>> m_onFetch;
+    std::map<std::pair<std::string, rdo::FolderList>, std::string> m_listGaps;
 };
 
-// The reasons an injected failure of a call and of a fetch give, for tests to compare with.
+// The reasons an injected failure of a call, a fetch and a property read give, for tests to compare with.
 std::string InjectedCallFailure(DISPID id, const std::string& name);
 std::string InjectedFetchFailure(const std::string& name);
+std::string InjectedPropertyFailure(uint32_t tag, const std::string& name);
 
 // A class factory for the automation registry: each call makes a new session object over the
 // server's stores. Copies share the stores and the faults.

@@ -227,3 +227,27 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
         EXPECT_EQ(HtmlSummary(report), expected);
     }
 }
+
+// A folder its parent lists twice is shown once; the repeat keeps its place as a folder whose name
+// cannot be read, and its row is skipped with the reason, which makes the report not whole.
+TEST_F(ReportRunnerTest, AFolderListedTwiceIsReportedOnceAndTheRepeatIsSkippedWithTheReason)
+{
+    const std::string path = scratch.File("twice.pst");
+    pst::WriteOptions options;
+    options.foldersListedTwice = {"Inbox"};
+    pst::WriteStore(store, path, options);
+    std::ofstream(profile, std::ios::trunc) << path << "\n";
+    const std::string report = scratch.File("report.html");
+    const auto run = Runner({"--html", report});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(HtmlSummary(report), expected) << "every folder once, with its figures";
+
+    const std::string repeat = store.displayName + "\\(folder name cannot be read)\\\t\t\t\t\t\t\t\t";
+    const size_t row = run.out.find(repeat);
+    ASSERT_NE(row, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(repeat, row + 1), std::string::npos) << "one repeat, one row";
+    const std::string status = run.out.substr(row + repeat.size(), run.out.find('\n', row) - row - repeat.size());
+    EXPECT_EQ(status.rfind("Skipped: cannot read subfolder ", 0), 0u) << status;
+    EXPECT_NE(status.find("of '" + path + "': the folder is listed before, as subfolder "), std::string::npos) << status;
+    EXPECT_EQ(run.err, "report-runner: folder not read in full: " + repeat.substr(0, repeat.find('\t')) + ": " + status + "\n");
+}

@@ -84,6 +84,15 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
                  .FailCall(ObjectKind::Folder, "Listless", id::FolderItems);
          },
          true, 3, treeLine + itemsLine + listLine},
+        {"an item read in part and what the lists could not vouch for", [](MemoryFaults& f) {
+             f.FailCall(ObjectKind::Item, "ok", id::MailSize)
+                 .ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 1 row lost")
+                 .ListGaps("Tree", rdo::FolderList::SubFolders, "subfolders may be missing: 2 rows lost");
+         },
+         true, 3,
+         prefix + "folders not listed: Mailbox\\Tree\\: subfolders may be missing: 2 rows lost\n" + prefix +
+             "folder not read in full: Mailbox\\Inbox\\: 1 item could not be read: " +
+             InjectedCallFailure(id::MailSize, "ok") + "; items may be missing: 1 row lost\n"},
         // A report that cannot be written says more than what was not read.
         {"an item, and the report not written", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "bad"); }, false,
          1, itemsLine},
@@ -105,5 +114,53 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
         EXPECT_EQ(err.Text(), c.err);
         const std::string caption = c.writable ? "Process completed successfully\n" : "Report could not be written: ";
         EXPECT_NE(out.Text().find(caption), std::string::npos) << out.Text();
+    }
+}
+
+// A folder asked for that is not reported, being missing or in a store that cannot be logged on
+// to or opened, is named with its row's status, and the report is not whole.
+TEST(RunnerRun, FoldersAskedForButSkippedAreNamedOnStandardErrorAndExitThree)
+{
+    const std::string prefix = "report-runner: folder not read in full: ";
+    const struct {
+        const char* what;
+        std::vector<wxString> folders;
+        std::function<void(MemoryFaults&)> afterListing;
+        std::string err;
+    } cases[] = {
+        {"every folder found", {"Mailbox\\Inbox\\"}, [](MemoryFaults&) {}, ""},
+        // The path's missing level cannot be made, as in a file store.
+        {"a folder not found", {"Mailbox\\Inbox\\", "Mailbox\\Nowhere\\"},
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Top of Personal Folders", id::FoldersAdd); },
+         prefix + "Mailbox\\Nowhere\\: Skipped: folder not found\n"},
+        {"a store not in the profile", {"Elsewhere\\Inbox\\"}, [](MemoryFaults&) {},
+         prefix + "Elsewhere\\Inbox\\: Skipped: store could not be opened\n"},
+        {"the logon fails", {"Mailbox\\Inbox\\"},
+         [](MemoryFaults& f) { f.FailCall(ObjectKind::Session, "", id::SessionLogon); },
+         prefix + "Mailbox\\Inbox\\: Skipped: logon failed: injected failure of the logon\n"},
+    };
+    ScopedOleInit ole;
+    shell::ScopedOpenRecorder noViewer([](const std::string&) {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryServer server(Mailbox());
+        // The store tree is listed with the first session; the faults hold from the second on.
+        int sessions = 0;
+        ScopedAutomationClass redemption(L"Redemption.RDOSession", [&] {
+            if (++sessions == 2)
+                c.afterListing(server.Faults());
+            return server();
+        });
+        TempDir dir;
+        runner::Options options;
+        for (const wxString& folder : c.folders)
+            options.folders.Add(folder);
+        options.output = dir.File("report.html");
+        CReportApp app;
+        Captured out, err;
+
+        EXPECT_EQ(runner::Run(app, options, out.File(), err.File()), c.err.empty() ? 0 : 3);
+        EXPECT_EQ(err.Text(), c.err);
+        EXPECT_NE(out.Text().find("Process completed successfully\n"), std::string::npos) << out.Text();
     }
 }

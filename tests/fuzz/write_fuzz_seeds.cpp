@@ -22,8 +22,9 @@ void WriteHostile(const std::string& folder)
     pst::hostile::FoldersTheIndexLacks(folder + "/hierarchy-rows-naming-no-folder.pst", 4000, "Gone");
     pst::hostile::MailOfRecords(folder + "/property-id-twice.pst", {0x0E07, 0x0E08, 0x0E08});
     pst::hostile::MailOfRecords(folder + "/65537-properties.pst", pst::hostile::EveryPropertyIdAndOneMore());
-    pst::hostile::TextsSharingOneValue(folder + "/texts-sharing-a-64-mb-value.pst", 64'000'000);
-    pst::hostile::LongSenderInSeveralFolders(folder + "/64-mb-sender-in-five-folders.pst", 64'000'000, 4);
+    // Stores of one large value shared by several texts are not regression inputs: the fuzz walk
+    // reads every value of the reader whole, as large as a value may be, while a report reads the
+    // texts it shows only up to their limit (the crafted-store tests hold them).
     pst::hostile::RowsInflatingPastTheFile(folder + "/3300000-compressed-rows.pst", 3'300'000);
 }
 } // namespace

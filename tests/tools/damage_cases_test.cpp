@@ -138,6 +138,9 @@ struct DamageCase {
     // Nothing but the damaged part is read through damage: every other folder is "Done". A
     // damaged node index page is read, and may be named, for each folder reached through it.
     bool othersDone = true;
+    // The report reads the damaged part. An embedded message is counted by its attachment's own
+    // properties and never opened: damage inside it changes no figure, and nothing is named.
+    bool read = true;
 };
 
 // Test names and failure messages name the case, not its bytes.
@@ -186,6 +189,11 @@ TEST_P(DamageCases, TheFolderSaysWhatWasNotReadAndKeepsWhatWas)
     const std::string folder = store.displayName + "\\" + c.folder + "\\";
     SCOPED_TRACE(folder + " shows " + Joined(damaged.summary, folder) + "; undamaged " + Joined(control.summary, folder));
 
+    if (!c.read) {
+        EXPECT_EQ(damaged.status, 0) << damaged.err;
+        EXPECT_EQ(damaged.out, control.out);
+        return;
+    }
     // The folder's row names a reason, and so does the runner.
     const std::string status = StatusOf(damaged, folder);
     EXPECT_NE(status, "Done") << damaged.out;
@@ -251,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"AttachmentProperties", pst::damaged::AttachmentProperties, "report.pdf", "Inbox",
                    "Quarterly figures", {"fails its checksum"}},
         DamageCase{"EmbeddedMessage", pst::damaged::EmbeddedMessage, "Original thread", "Inbox", "Forwarded thread",
-                   {"fails its checksum"}},
+                   {}, 4, true, false},
         // The donor is read, smaller and with fewer attachments than the mail whose entry names
         // its data: whatever of it is counted stays within the bounds above.
         DamageCase{"NodeEntryNamesOthersData",
@@ -262,36 +270,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // Inbox and "Copy 1" have one contents table, the same blocks: whichever folder is reported
-// first, the three mails are counted once, and the folder whose table is refused says so.
+// first, the three mails are counted once, in Inbox, which their nodes name as their parent. Read
+// first, Copy 1 meets the rows and refuses each (named); read second, its table is refused and it
+// is read from the node index, which holds nothing below it: a whole listing.
 class SharedContentsTable : public ::testing::TestWithParam<bool> {};
 
-TEST_P(SharedContentsTable, EachMailIsCountedOnceAndTheRefusedFolderIsNamed)
+TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
 {
     TempDir dir;
     const std::string path = dir.File("Mailbox.pst");
     pst::hostile::ContentsTablesShared(path, 1);
     const std::string inbox = "Mailbox\\Inbox\\", copy = "Mailbox\\Copy 1\\";
-    const std::vector<std::string> order = GetParam() ? std::vector{copy, inbox} : std::vector{inbox, copy};
+    const bool copyFirst = GetParam();
+    const std::vector<std::string> order = copyFirst ? std::vector{copy, inbox} : std::vector{inbox, copy};
     const Report report = RunReport(dir, path, order);
-
-    int total = 0;
-    for (const std::string& folder : order) {
+    for (const std::string& folder : order)
         ASSERT_TRUE(report.rows.count(folder)) << report.out;
-        const std::string& items = report.rows.at(folder)[kGridItems];
-        total += items.empty() ? 0 : std::stoi(items);
-    }
-    EXPECT_EQ(total, 3) << report.out;
-    for (const std::string& folder : order) {
-        const std::string& items = report.rows.at(folder)[kGridItems];
-        if (!items.empty() && std::stoi(items) == 3)
-            continue;
-        const std::string status = StatusOf(report, folder);
-        EXPECT_NE(status, "Done") << folder << " lost its table's rows to the other folder:\n" << report.out;
-        EXPECT_NE(report.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
+
+    EXPECT_EQ(report.rows.at(inbox)[kGridItems], "3") << report.out;
+    EXPECT_EQ(StatusOf(report, inbox), "Done") << report.out;
+    EXPECT_EQ(report.rows.at(copy)[kGridItems], "0") << report.out;
+    if (copyFirst) {
+        const std::string status = StatusOf(report, copy);
+        EXPECT_NE(status.find("3 items could not be read"), std::string::npos) << report.out;
+        EXPECT_NE(status.find("as its parent"), std::string::npos) << report.out;
+        EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"),
                   std::string::npos)
             << report.err;
+        EXPECT_EQ(report.status, 3) << report.err;
+    } else {
+        EXPECT_EQ(StatusOf(report, copy), "Done") << report.out;
+        EXPECT_EQ(report.status, 0) << report.err;
     }
-    EXPECT_EQ(report.status, 3) << report.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, SharedContentsTable, ::testing::Values(true, false),

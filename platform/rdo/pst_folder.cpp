@@ -116,6 +116,8 @@ std::string PstFolder::ReadGaps(FolderList list)
 {
     Listing& listing = List(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
     std::string gaps = listing.lost;
+    if (list == FolderList::SubFolders && !m_storeDamage.empty())
+        gaps += (gaps.empty() ? "" : "; ") + m_storeDamage;
     std::string suspect = listing.suspect;
     if (suspect.empty() && list == FolderList::Items)
         suspect = m_context->suspect;

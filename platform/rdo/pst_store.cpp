@@ -219,8 +219,8 @@ PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileNam
                                                         subtree->data.size() == kFlagsSize + m_file->recordKey.size() + kIdSize)
             m_subtree = IdentifierAtEnd(subtree->data);
         m_storeRead = true;
-    } catch (const pstfile::FormatError&) {
-    } catch (const BackendError&) {
+    } catch (const std::runtime_error& e) { // FormatError or BackendError
+        m_file->storeDamage = "the store's own properties cannot be read, so its name is the file's: " + std::string(e.what());
     }
 }
 
@@ -247,8 +247,10 @@ std::shared_ptr<FolderSource> PstStore::RootFolder()
     // Reads of the store itself through pages failing their checksum are named with the top
     // folder's list of subfolders, the first thing shown of the store.
     std::shared_ptr<FolderSource> top = Watching(m_file->ndb, m_file->storeSuspect, [&] { return TopFolder(); });
-    if (auto* folder = dynamic_cast<PstFolder*>(top.get()))
+    if (auto* folder = dynamic_cast<PstFolder*>(top.get())) {
         folder->NoteSuspect(FolderList::SubFolders, m_file->storeSuspect);
+        folder->NoteDamage(m_file->storeDamage);
+    }
     return top;
 }
 

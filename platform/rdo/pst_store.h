@@ -35,6 +35,8 @@ struct PstFile {
     // The first read of the store's own parts (message store, top folder lookup) that went through
     // a B-tree page failing its checksum.
     std::string storeSuspect;
+    // Why the message store could not be read ("" when it could).
+    std::string storeDamage;
 
     // Our value of a stored one; throws BackendError for a type we do not carry.
     PropValue Convert(uint32_t tag, const pstfile::RawValue& raw);
@@ -169,6 +171,8 @@ public:
     std::string ReadGaps(FolderList list) override;
     // Notes a read made for the list elsewhere that went through a page failing its checksum.
     void NoteSuspect(FolderList list, const std::string& suspect);
+    // Notes damage of the store itself, named with this folder's subfolders.
+    void NoteDamage(const std::string& damage) { m_storeDamage = damage; }
     int SubFolderCount() override;
     // Throws BackendError when the subfolder would lead back into its own ancestors or too deep.
     std::shared_ptr<FolderSource> SubFolder(int index) override;
@@ -208,6 +212,7 @@ private:
     const wxString& m_what;
     pstfile::LazyProperties m_properties;
     Listing m_hierarchy, m_contents;
+    std::string m_storeDamage;
 };
 
 // A message: its own properties answer, read when first needed. When those cannot be read, its

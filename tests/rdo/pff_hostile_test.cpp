@@ -46,16 +46,24 @@ struct Outcome {
 // Each copy of each damage: walked through our reader (a crash, a hang or a sanitizer report
 // fails it), its items against libpff's, and its report against the undamaged store's. A copy
 // that breaks a checksum and whose report differs must name something.
+// wholeNames: what the report of the store as it is names, for a store that holds damage of
+// its own ("" for none).
 Outcome WalkDamagedCopies(const std::string& name, const std::string& original, int perDamage, unsigned seed,
-                          int codePage = 1252)
+                          int codePage = 1252, const std::string& wholeNames = "")
 {
     std::mt19937 random(seed);
     TempDir dir;
     const std::string wholePath = dir.File("whole.pst");
     WriteBytes(wholePath, original);
     const damaged::Report whole = damaged::ReportOf(wholePath, codePage);
-    EXPECT_EQ(whole.status, 0) << "the undamaged store's report names something: "
-                               << (whole.named.empty() ? "" : whole.named.front());
+    if (wholeNames.empty()) {
+        EXPECT_EQ(whole.status, 0) << "the undamaged store's report names something: "
+                                   << (whole.named.empty() ? "" : whole.named.front());
+    } else {
+        EXPECT_EQ(whole.status, 3);
+        EXPECT_TRUE(whole.named.size() == 1 && whole.named.front().find(wholeNames) != std::string::npos)
+            << (whole.named.empty() ? "nothing named" : whole.named.front());
+    }
     EXPECT_FALSE(whole.figures.empty());
     const damaged::Checksummed checksummed(original);
     EXPECT_GT(checksummed.Blocks(), 0u);
@@ -225,20 +233,23 @@ TEST(PffHostileFiles, DamagedSampleStoresFailCleanly)
         const char* file;
         int codePage;
         int perDamage;
+        std::string wholeNames; // the store's own damage
     } samples[] = {
-        {"tghanem_user1@test.lab.pst", 1252, 35},
-        {"pstextractor_contacts97-2002_ansi_cp932.pst", 932, 20},
-        {"aspose-java_MapiNoteToPST_out.pst", 1252, 20},
-        {"aspose-java_Personal_folders_part0_chunk.pst", 1252, 12},
-        {"aspose-net_Test_part1.pst", 1252, 12},
-        {"aspose-net_Outlook.pst", 1252, 8},
-        {"pstdatagen_backup.pst", 1252, 8},
+        {"tghanem_user1@test.lab.pst", 1252, 35, ""},
+        {"pstextractor_contacts97-2002_ansi_cp932.pst", 932, 20, ""},
+        {"aspose-java_MapiNoteToPST_out.pst", 1252, 20, ""},
+        // Three messages whose own properties libpff cannot read either: counted from their rows.
+        {"aspose-java_Personal_folders_part0_chunk.pst", 1252, 12,
+         "My Messages\\: 3 items could not be read: "},
+        {"aspose-net_Test_part1.pst", 1252, 12, ""},
+        {"aspose-net_Outlook.pst", 1252, 8, ""},
+        {"pstdatagen_backup.pst", 1252, 8, ""},
     };
     unsigned seed = 3;
     for (const auto& sample : samples) {
         SCOPED_TRACE(sample.file);
         Outcome outcome = WalkDamagedCopies(sample.file, ReadBytes(SamplePath(sample.file)), sample.perDamage, seed++,
-                                            sample.codePage);
+                                            sample.codePage, sample.wholeNames);
         Report(sample.file, outcome);
         EXPECT_EQ(outcome.copies, 3 * sample.perDamage);
         EXPECT_GT(outcome.Noticed(), 0);

@@ -202,15 +202,21 @@ TEST_F(ReportRunnerTest, AnUnusableProfileOrAStoreAsTheOutputIsRefused)
 // and items come from the node index where its tables cannot be read, and nothing is named.
 TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheNodeIndex)
 {
+    // A store whose message store cannot be read is reported whole under its file's name, and
+    // says that its own name was lost.
     const struct {
         const char* what;
         std::function<void(pst::WriteOptions&)> damage;
+        int status;
+        std::string err;
     } cases[] = {
-        {"contents tables", [](pst::WriteOptions& o) { o.damagedContentsTables = {"Inbox", "Apollo", "Calendar"}; }},
-        {"hierarchy tables", [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Inbox", "Projects"}; }},
+        {"contents tables", [](pst::WriteOptions& o) { o.damagedContentsTables = {"Inbox", "Apollo", "Calendar"}; }, 0, ""},
+        {"hierarchy tables", [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Inbox", "Projects"}; }, 0, ""},
         {"the top folder's hierarchy table",
-         [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }},
-        {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }},
+         [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }, 0, ""},
+        {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }, 3,
+         "report-runner: folders not listed: Mailbox\\: the store's own properties cannot be read, so its name is "
+         "the file's: "},
     };
     // Without its message store the store goes by its file's name.
     const std::string path = scratch.File(store.displayName + ".pst");
@@ -222,8 +228,9 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
         pst::WriteStore(store, path, options);
         const std::string report = scratch.File("report.html");
         const auto run = Runner({"--html", report});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(run.err.empty(), c.err.empty()) << run.err;
         EXPECT_EQ(HtmlSummary(report), expected);
     }
 }

@@ -179,7 +179,7 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
         pstfile::TableContext* table = listing.table.get();
-        const uint32_t nid = table ? table->RowId(row) : listing.recovered[row];
+        const uint32_t nid = table ? Watching(m_file->ndb, listing.suspect, [&] { return table->RowId(row); }) : listing.recovered[row];
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
             throw BackendError((what + ": the folder tree loops back to one of its ancestors").utf8_string());
         const uint32_t type = pstfile::NidType(nid);
@@ -201,8 +201,10 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
                 (what + wxString::Format(": the folder is listed before, as subfolder %zu", known->second.row)).utf8_string());
         RowValues values;
         if (table) {
-            values.name = RowText(*m_file, *table, row, kDisplayName);
-            values.containerClass = RowText(*m_file, *table, row, kContainerClass);
+            Watching(m_file->ndb, listing.suspect, [&] {
+                values.name = RowText(*m_file, *table, row, kDisplayName);
+                values.containerClass = RowText(*m_file, *table, row, kContainerClass);
+            });
         }
         return std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
     });
@@ -223,7 +225,8 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
         message->CheckReadable();
         return message;
     }
-    const uint32_t nid = ReadingLazy(what, [&] { return listing.table->RowId(row); });
+    const uint32_t nid =
+        ReadingLazy(what, [&] { return Watching(m_file->ndb, listing.suspect, [&] { return listing.table->RowId(row); }); });
     // A message counts once: a table naming it in two rows, or the tables of two folders, would
     // count it as often (and read it again each time).
     RefuseRepeat(listing, row, nid, what(), "item");

@@ -47,7 +47,8 @@ std::optional<PropValue> PstMessage::Property(uint32_t tag)
     const std::optional<size_t> column = m_contents ? m_contents->Column(id) : std::nullopt;
     if (!column)
         ReadingLazy(what, [&] { m_message.Properties(); }); // throws: the message cannot be read
-    const std::optional<pstfile::RawValue> cell = ReadingLazy(what, [&] { return PstFile::Cell(*m_contents, m_row, *column, tag); });
+    const std::optional<pstfile::RawValue> cell =
+        ReadingLazy(what, [&] { return Watched([&] { return PstFile::Cell(*m_contents, m_row, *column, tag); }); });
     if (!cell)
         return std::nullopt;
     return m_file->Convert(tag, *cell);

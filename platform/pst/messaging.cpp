@@ -1,5 +1,6 @@
 #include "platform/pst/messaging.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace pstfile {
@@ -54,12 +55,15 @@ const std::vector<uint32_t>& Message::Attachments()
         PropertyContext& pc = Properties();
         if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable)) {
             TableContext table(m_ndb, sub->dataBid, sub->subBid);
-            // A table naming one attachment in several rows would count it as often.
-            std::unordered_set<uint32_t> seen;
-            for (size_t row = 0; row < table.RowCount(); ++row) {
-                const uint32_t nid = table.RowId(row);
-                if (seen.insert(nid).second)
-                    m_attachments.push_back(nid);
+            for (size_t row = 0; row < table.RowCount(); ++row)
+                m_attachments.push_back(table.RowId(row));
+            // A table naming one attachment in several rows would count it as often: each once,
+            // where it is first named.
+            std::vector<uint32_t> sorted = m_attachments;
+            std::sort(sorted.begin(), sorted.end());
+            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+                std::unordered_set<uint32_t> seen;
+                std::erase_if(m_attachments, [&](uint32_t nid) { return !seen.insert(nid).second; });
             }
         }
         m_tableRead = true;

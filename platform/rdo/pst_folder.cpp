@@ -151,7 +151,8 @@ void PstFolder::NoteSuspect(FolderList list, const std::string& suspect)
         note = suspect;
 }
 
-void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind)
+void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const std::function<wxString()>& what,
+                             const char* kind)
 {
     if (listing.asked.empty()) {
         listing.asked.resize(listing.Count());
@@ -163,7 +164,7 @@ void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const w
         listing.refused[row] = !listing.named.Insert(nid);
     }
     if (listing.refused[row])
-        throw BackendError((what + wxString::Format(": the %s is listed in an earlier row too", kind)).utf8_string());
+        throw BackendError((what() + wxString::Format(": the %s is listed in an earlier row too", kind)).utf8_string());
 }
 
 int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
@@ -229,7 +230,7 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
         ReadingLazy(what, [&] { return Watching(m_file->ndb, listing.suspect, [&] { return listing.table->RowId(row); }); });
     // A message counts once: a table naming it in two rows, or the tables of two folders, would
     // count it as often (and read it again each time).
-    RefuseRepeat(listing, row, nid, what(), "item");
+    RefuseRepeat(listing, row, nid, what, "item");
     const auto node = ReadingLazy(what, [&] {
         return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(nid); });
     });

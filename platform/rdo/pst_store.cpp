@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace rdo {
@@ -118,19 +119,37 @@ std::optional<pstfile::RawValue> PstFile::Cell(pstfile::TableContext& table, siz
 
 bool NidSet::Insert(uint32_t nid)
 {
+    if (!m_hashed) {
+        if (m_rising.empty() || nid > m_rising.back()) {
+            m_rising.push_back(nid);
+            return true;
+        }
+        if (std::binary_search(m_rising.begin(), m_rising.end(), nid))
+            return false;
+        m_hashed = true;
+        for (uint32_t v : std::exchange(m_rising, {}))
+            HashInsert(v);
+    }
+    return HashInsert(nid);
+}
+
+bool NidSet::HashInsert(uint32_t nid)
+{
     if (nid == 0)
         return !std::exchange(m_zero, true);
     if (2 * (m_size + 1) > m_slots.size()) {
         std::vector<uint32_t> old = std::move(m_slots);
         m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+        m_shift = 64 - static_cast<int>(std::countr_zero(m_slots.size()));
         m_size = 0;
         for (uint32_t v : old) {
             if (v != 0)
-                Insert(v);
+                HashInsert(v);
         }
     }
+    // The high bits of a multiplicative hash: NIDs of one kind share their low five bits.
     const size_t mask = m_slots.size() - 1;
-    for (size_t i = (nid * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+    for (size_t i = static_cast<size_t>((nid * 0x9E3779B97F4A7C15ull) >> m_shift);; i = (i + 1) & mask) {
         if (m_slots[i] == nid)
             return false;
         if (m_slots[i] == 0) {

@@ -6,6 +6,7 @@
 #include "platform/rdo/pff_text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -90,16 +91,20 @@ auto Watching(pstfile::NodeDatabase& ndb, std::string& note, Read read) -> declt
     }
 }
 
-// A set of 32-bit identifiers in a flat open-addressed table: a folder's table of a million rows
-// keeps its NIDs in a few MB.
+// A set of 32-bit identifiers: a folder's table of a million rows keeps its NIDs in a few MB.
+// While they come in rising order (as written stores list them) they are only appended.
 class NidSet {
 public:
     // Whether nid was added (false: it was there).
     bool Insert(uint32_t nid);
 
 private:
+    bool HashInsert(uint32_t nid);
+    std::vector<uint32_t> m_rising;
+    bool m_hashed = false;
     std::vector<uint32_t> m_slots; // 0 is empty; nid 0 is kept apart
     size_t m_size = 0;
+    int m_shift = 64;
     bool m_zero = false;
 };
 
@@ -200,7 +205,7 @@ private:
     // Whether an object this folder lists is another folder's by its node.
     bool BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect);
     // Refuses (BackendError) a row naming an object an earlier row of the list named.
-    void RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const wxString& what, const char* kind);
+    void RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const std::function<wxString()>& what, const char* kind);
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);
     Listing& List(uint32_t tableType);
 

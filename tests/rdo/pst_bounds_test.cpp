@@ -2,6 +2,7 @@
 // size: each is refused as damage, or read at a cost that follows its size, and a report of the
 // store still counts what can be read.
 #include "platform/pst/messaging.h"
+#include "platform/rdo/pst_store.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/hostile_stores.h"
@@ -106,4 +107,33 @@ TEST(PstBounds, AHeapTreeOfManyNodesIsReadWhole)
     const std::optional<pstfile::RawValue> last = pc.Get(static_cast<uint16_t>(0x1000 + kNodes - 1));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->type, pstfile::kTypeInt32);
+}
+
+// The set that tells a row naming an object an earlier row named: rising NIDs (as written stores
+// list them), then any order, each kept once however it arrives.
+TEST(PstBounds, TheNidsATableNamedAreEachKeptOnce)
+{
+    const struct {
+        const char* what;
+        std::vector<uint32_t> nids;
+        std::vector<bool> added;
+    } cases[] = {
+        {"rising", {0x24, 0x44, 0x64}, {true, true, true}},
+        {"rising, then one again", {0x24, 0x44, 0x64, 0x44}, {true, true, true, false}},
+        {"falling", {0x64, 0x44, 0x24, 0x64, 0x24}, {true, true, true, false, false}},
+        {"mixed, zero among them", {0x44, 0, 0x24, 0, 0x84, 0x44}, {true, true, true, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rdo::NidSet set;
+        for (size_t i = 0; i < c.nids.size(); ++i)
+            EXPECT_EQ(set.Insert(c.nids[i]), c.added[i]) << "NID " << c.nids[i] << " at " << i;
+    }
+    // Past the growth of the table: a hundred thousand NIDs out of order, then each again.
+    rdo::NidSet set;
+    const uint32_t count = 100000;
+    for (uint32_t i = 0; i < count; ++i)
+        ASSERT_TRUE(set.Insert(((i * 7919u) % count + 1) << 5 | 4)) << i;
+    for (uint32_t i = 0; i < count; ++i)
+        ASSERT_FALSE(set.Insert((i + 1) << 5 | 4)) << i;
 }

@@ -141,7 +141,18 @@ bool PstFolder::BelongsElsewhere(const pstfile::NodeEntry& node, std::string& su
     const uint32_t type = pstfile::NidType(node.parent);
     if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
         return false;
-    return Watching(m_file->ndb, suspect, [&] { return m_file->ndb.FindNode(node.parent).has_value(); });
+    const Lookup parent = LookUp(node.parent, suspect);
+    return parent.done && parent.node;
+}
+
+// A node index that cannot be searched there leaves the object to its own reads, which name it.
+PstFolder::Lookup PstFolder::LookUp(uint32_t nid, std::string& suspect)
+{
+    try {
+        return {true, Watching(m_file->ndb, suspect, [&] { return m_file->ndb.FindNode(nid); })};
+    } catch (const pstfile::FormatError&) {
+        return {false, std::nullopt};
+    }
 }
 
 void PstFolder::NoteSuspect(FolderList list, const std::string& suspect)
@@ -188,11 +199,11 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
             throw BackendError((what + ": its row names no folder").utf8_string());
         // A row naming a folder the store does not hold would be looked for again, by name, by
         // every report that lists it.
-        const auto node = Watching(m_file->ndb, listing.suspect, [&] { return m_file->ndb.FindNode(nid); });
-        if (!node)
+        const Lookup node = LookUp(nid, listing.suspect);
+        if (node.done && !node.node)
             throw BackendError((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
-        if (BelongsElsewhere(*node, listing.suspect))
-            throw BackendError((what + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+        if (node.node && BelongsElsewhere(*node.node, listing.suspect))
+            throw BackendError((what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string());
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
             throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
@@ -231,10 +242,8 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     // A message counts once: a table naming it in two rows, or the tables of two folders, would
     // count it as often (and read it again each time).
     RefuseRepeat(listing, row, nid, what, "item");
-    const auto node = ReadingLazy(what, [&] {
-        return Watching(m_file->ndb, m_context->suspect, [&] { return m_file->ndb.FindNode(nid); });
-    });
-    if (node && ReadingLazy(what, [&] { return BelongsElsewhere(*node, m_context->suspect); }))
+    const std::optional<pstfile::NodeEntry> node = LookUp(nid, m_context->suspect).node;
+    if (node && BelongsElsewhere(*node, m_context->suspect))
         throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
     return std::make_shared<PstMessage>(m_file, listing.table, row, nid, node, m_context);
 }

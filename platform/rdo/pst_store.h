@@ -202,6 +202,11 @@ private:
         NidSet named;
         size_t Count() const { return table ? table->RowCount() : recovered.size(); }
     };
+    struct Lookup {
+        bool done; // false: the node index could not be searched there
+        std::optional<pstfile::NodeEntry> node;
+    };
+    Lookup LookUp(uint32_t nid, std::string& suspect);
     // Whether an object this folder lists is another folder's by its node.
     bool BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect);
     // Refuses (BackendError) a row naming an object an earlier row of the list named.

@@ -283,6 +283,49 @@ TEST(PffStore, ARecoveryOverADamagedNodeIndexSaysWhatItLacks)
     EXPECT_EQ(folder->ReadGaps(rdo::FolderList::SubFolders), "") << "the hierarchy table was read";
 }
 
+// A node index page that cannot be read, under a contents table that can: the messages it held
+// are still listed by their rows and answer from them, and whatever the rows cannot answer (their
+// attachments) fails with the page's reason, so the folder is never reported as read in full.
+TEST(PffStore, MessagesWhoseNodeIndexPageIsLostAnswerFromTheirRows)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    model::FolderModel inbox = model::Folder("Inbox");
+    for (int i = 0; i < 60; ++i)
+        inbox.Add(model::Mail("Mail " + std::to_string(i)).Size(100 + i));
+    store.Add(std::move(inbox));
+    TempDir dir;
+    const std::string path = dir.File("damaged.pst");
+    pst::WriteStore(store, path);
+    // The node B-tree's last leaf page (type 0x81, level 0) holds messages alone.
+    std::string bytes = ReadBytes(path);
+    size_t last = 0;
+    for (size_t at = 0; at + 512 <= bytes.size(); at += 512) {
+        if (static_cast<uint8_t>(bytes[at + 496]) == 0x81 && static_cast<uint8_t>(bytes[at + 497]) == 0x81 &&
+            bytes[at + 491] == 0)
+            last = at;
+    }
+    ASSERT_GT(last, 0u);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(last), bytes.begin() + static_cast<std::ptrdiff_t>(last + 512), '\0');
+    WriteBytes(path, bytes);
+
+    rdo::PffSession session = SessionOf(path);
+    std::shared_ptr<rdo::FolderSource> folder = session.Store(0)->RootFolder()->SubFolder(0);
+    ASSERT_EQ(folder->ItemCount(), 60) << "the table lists them all";
+    int fromRows = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::shared_ptr<rdo::MessageSource> item = folder->Item(i);
+        EXPECT_EQ(item->Property(walk::kMessageSize)->integer, 100 + i);
+        try {
+            item->AttachmentCount();
+        } catch (const rdo::BackendError& e) {
+            ++fromRows;
+            EXPECT_NE(std::string(e.what()).find("B-tree page"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_GT(fromRows, 0) << "the lost page held some of the messages";
+    EXPECT_LT(fromRows, 60);
+}
+
 // A hierarchy table naming one folder in two rows shows it once; the second row is refused as
 // damage. Each copy would otherwise list the folders below it again, doubling at every level.
 TEST(PffStore, AFolderListedTwiceUnderOneParentIsShownOnce)

@@ -48,13 +48,7 @@ size_t InlineInPc(uint16_t type)
 
 Bytes Slice(const uint8_t* p, size_t n) { return Bytes(p, p + n); }
 
-// A value held in a subnode, read no further than limit: past it the value is damaged, or, with
-// prefix, cut there.
-Bytes LimitedValue(NodeDatabase& ndb, const SubnodeEntry& sub, size_t limit, bool prefix)
-{
-    return prefix ? DataTree(ndb, sub.dataBid).Prefix(limit) : SubnodeData(ndb, sub, limit);
-}
-
+// A value no longer than limit: past it the value is damaged, or, with prefix, cut there.
 void Limit(NodeDatabase& ndb, Bytes& value, size_t limit, bool prefix)
 {
     if (value.size() <= limit)
@@ -83,9 +77,9 @@ const std::vector<SubnodeEntry>& Subnodes::All()
     return m_entries;
 }
 
-Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit)
+Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit, bool cut)
 {
-    return DataTree(ndb, entry.dataBid).All(limit);
+    return DataTree(ndb, entry.dataBid).All(limit, cut);
 }
 
 Heap::Heap(NodeDatabase& ndb, uint64_t dataBid, uint8_t clientSignature) : m_ndb(ndb), m_tree(ndb, dataBid)
@@ -229,7 +223,7 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool pre
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(it->value);
         if (!sub)
             throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a value is missing");
-        value.data = LimitedValue(m_heap.Ndb(), *sub, limit, prefix);
+        value.data = SubnodeData(m_heap.Ndb(), *sub, limit, prefix);
     }
     Limit(m_heap.Ndb(), value.data, limit, prefix);
     return value;
@@ -359,7 +353,7 @@ Bytes TableContext::HeapOrSubnode(uint32_t hnid, size_t limit, bool prefix)
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(hnid);
         if (!sub)
             throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a table cell is missing");
-        value = LimitedValue(m_heap.Ndb(), *sub, limit, prefix);
+        value = SubnodeData(m_heap.Ndb(), *sub, limit, prefix);
     }
     Limit(m_heap.Ndb(), value, limit, prefix);
     return value;

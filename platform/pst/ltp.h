@@ -137,7 +137,7 @@ private:
     Bytes m_block;
 };
 
-// Data of a subnode: the whole of it, at most limit bytes.
-Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit);
+// Data of a subnode: the whole of it, at most limit bytes (DataTree::All).
+Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit, bool cut = false);
 
 } // namespace pstfile

@@ -55,16 +55,21 @@ const std::vector<uint32_t>& Message::Attachments()
         PropertyContext& pc = Properties();
         if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable)) {
             TableContext table(m_ndb, sub->dataBid, sub->subBid);
+            // Kept only once the whole table was read: a failed read fails again when asked again.
+            std::vector<uint32_t> nids;
             for (size_t row = 0; row < table.RowCount(); ++row)
-                m_attachments.push_back(table.RowId(row));
+                nids.push_back(table.RowId(row));
             // A table naming one attachment in several rows would count it as often: each once,
             // where it is first named.
-            std::vector<uint32_t> sorted = m_attachments;
-            std::sort(sorted.begin(), sorted.end());
-            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-                std::unordered_set<uint32_t> seen;
-                std::erase_if(m_attachments, [&](uint32_t nid) { return !seen.insert(nid).second; });
+            if (nids.size() > 1) {
+                std::vector<uint32_t> sorted = nids;
+                std::sort(sorted.begin(), sorted.end());
+                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+                    std::unordered_set<uint32_t> seen;
+                    std::erase_if(nids, [&](uint32_t nid) { return !seen.insert(nid).second; });
+                }
             }
+            m_attachments = std::move(nids);
         }
         m_tableRead = true;
     }

@@ -535,23 +535,13 @@ Bytes DataTree::Block(size_t index) const
     return m_ndb.ReadBlock(m_leaves[index]);
 }
 
-Bytes DataTree::All(size_t limit) const
-{
-    Bytes all;
-    for (size_t i = 0; i < m_leaves.size(); ++i) {
-        const Bytes b = Block(i);
-        if (b.size() > limit - all.size())
-            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
-        all.insert(all.end(), b.begin(), b.end());
-    }
-    return all;
-}
-
-Bytes DataTree::Prefix(size_t limit) const
+Bytes DataTree::All(size_t limit, bool cut) const
 {
     Bytes all;
     for (size_t i = 0; i < m_leaves.size() && all.size() < limit; ++i) {
         const Bytes b = Block(i);
+        if (b.size() > limit - all.size() && !cut)
+            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
         all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), limit - all.size())));
     }
     return all;

@@ -81,10 +81,9 @@ public:
     uint64_t BlockId(size_t index) const { return m_leaves.at(index); }
     // Block index of the tree, decoded and inflated.
     Bytes Block(size_t index) const;
-    // All blocks one after another; throws FormatError when they would exceed limit bytes.
-    Bytes All(size_t limit) const;
-    // The blocks one after another up to limit bytes; the rest is not read.
-    Bytes Prefix(size_t limit) const;
+    // All blocks one after another; past limit bytes, throws FormatError, or, with cut, ends
+    // there (the rest is not read).
+    Bytes All(size_t limit, bool cut = false) const;
 
 private:
     NodeDatabase& m_ndb;

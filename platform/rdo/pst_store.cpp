@@ -84,14 +84,14 @@ ValueLimit LimitOf(uint32_t tag)
     // Other values: as large as the reader takes any.
     constexpr size_t kAny = 64u << 20;
     switch (PropId(tag)) {
-    case 0x0037: // subject
+    case kSubject:
     case 0x001A: // message class
     case 0x0042: // sent-representing name
     case 0x0C1A: // sender name
     case 0x0C1E: // sender address type
     case 0x0C1F: // sender address
     case 0x5D01: // sender SMTP address
-    case 0x3001: // display name
+    case kDisplayName:
     case 0x3613: // container class
     case 0x3703: // attachment extension
     case 0x3704: // attachment file name

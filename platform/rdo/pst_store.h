@@ -84,10 +84,7 @@ auto Watching(pstfile::NodeDatabase& ndb, std::string& note, Read read) -> declt
     } else {
         decltype(auto) result = read(); // a reference stays one
         noteIfSuspect();
-        if constexpr (std::is_reference_v<decltype(read())>)
-            return result;
-        else
-            return std::move(result);
+        return result;
     }
 }
 

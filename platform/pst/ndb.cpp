@@ -322,9 +322,8 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
         throw FormatError(where() + " belongs to another page");
     // A page failing its checksum is still read when its type, trailer and layout hold (the
     // changed byte is often in the unused room after the entries), as libpff reads it; but what
-    // is read through it is not taken as sound: callers see it in SuspectReads. ANSI writers
-    // leave the page checksum unset.
-    suspect = kVerifyChecksums && m_format != Format::Ansi && Crc(page, l.typeAt) != Le32(page + l.crcAt);
+    // is read through it is not taken as sound: callers see it in SuspectReads.
+    suspect = kVerifyChecksums && Crc(page, l.typeAt) != Le32(page + l.crcAt);
     m_cacheSuspect[slot] = suspect ? 1 : 0;
     m_cacheTags[slot] = offset;
     return page;

@@ -6,6 +6,8 @@
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/hostile_stores.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/store_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +138,51 @@ TEST(PstBounds, TheNidsATableNamedAreEachKeptOnce)
         ASSERT_TRUE(set.Insert(((i * 7919u) % count + 1) << 5 | 4)) << i;
     for (uint32_t i = 0; i < count; ++i)
         ASSERT_FALSE(set.Insert((i + 1) << 5 | 4)) << i;
+}
+
+// A node index page with a byte changed in the room after its entries fails its checksum: it is
+// still read, in every form, and every search through it says so.
+TEST(PstBounds, SearchesThroughAPageFailingItsChecksumAreCounted)
+{
+    const struct {
+        const char* name;
+        pst::Format format;
+        size_t nbtRootAt, idSize, countAt, sizeAt, entryArea;
+    } forms[] = {
+        {"ANSI", pst::Format::Ansi, 188, 4, 496, 498, 496},
+        {"Unicode", pst::Format::Unicode, 224, 8, 488, 490, 488},
+        {"Unicode, 4 KiB pages", pst::Format::Unicode4k, 224, 8, 4056, 4060, 4056},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        pst::WriteOptions options;
+        options.format = form.format;
+        options.shortEnd = true;
+        pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail("One"))), path, options);
+        {
+            pstfile::NodeDatabase ndb(path);
+            ASSERT_TRUE(ndb.FindNode(pstfile::kNidMessageStore));
+            EXPECT_EQ(ndb.SuspectReads(), 0u) << "a sound page is trusted";
+        }
+        std::string bytes = ReadBytes(path);
+        size_t root = 0;
+        for (size_t i = form.idSize; i-- > 0;)
+            root = root << 8 | static_cast<uint8_t>(bytes[form.nbtRootAt + i]);
+        const size_t count = form.format == pst::Format::Unicode4k
+                                 ? static_cast<uint8_t>(bytes[root + form.countAt]) |
+                                       static_cast<uint8_t>(bytes[root + form.countAt + 1]) << 8
+                                 : static_cast<uint8_t>(bytes[root + form.countAt]);
+        const size_t unused = count * static_cast<uint8_t>(bytes[root + form.sizeAt]);
+        ASSERT_LT(unused, form.entryArea) << "the root page is full";
+        bytes[root + unused] = static_cast<char>(bytes[root + unused] ^ 0x5A);
+        WriteBytes(path, bytes);
+
+        pstfile::NodeDatabase ndb(path);
+        EXPECT_TRUE(ndb.FindNode(pstfile::kNidMessageStore)) << "the page is still read";
+        EXPECT_TRUE(ndb.FindNode(pstfile::kNidRootFolder));
+        EXPECT_EQ(ndb.SuspectReads(), 2u);
+        EXPECT_NE(ndb.SuspectPage().find("fails its checksum"), std::string::npos) << ndb.SuspectPage();
+    }
 }

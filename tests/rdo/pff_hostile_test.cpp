@@ -136,21 +136,18 @@ TEST(PffHostileFiles, ChecksummedPartsAreTheBlocksAndPagesOfTheUndamagedFile)
     const struct {
         const char* name;
         pst::Format format;
-        size_t nbtRootAt, idSize, pageTrailerAt;
+        size_t pageTrailerAt;
     } forms[] = {
-        {"ANSI", pst::Format::Ansi, 188, 4, 500},
-        {"Unicode", pst::Format::Unicode, 224, 8, 496},
-        {"Unicode, 4 KiB pages", pst::Format::Unicode4k, 224, 8, 4072},
+        {"ANSI", pst::Format::Ansi, 500},
+        {"Unicode", pst::Format::Unicode, 496},
+        {"Unicode, 4 KiB pages", pst::Format::Unicode4k, 4072},
     };
     const std::string subject = "Checksummed subject";
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         TempDir dir;
         const std::string path = dir.File("store.pst");
-        pst::WriteOptions options;
-        options.format = form.format;
-        options.shortEnd = true; // a 4 KiB-page file is 17 MB otherwise
-        pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail(subject))), path, options);
+        pst::WriteOneMail(path, form.format, subject);
         const std::string bytes = ReadBytes(path);
         std::string text;
         for (char c : subject) {
@@ -160,9 +157,7 @@ TEST(PffHostileFiles, ChecksummedPartsAreTheBlocksAndPagesOfTheUndamagedFile)
         }
         const size_t subjectAt = bytes.find(text);
         ASSERT_NE(subjectAt, std::string::npos);
-        size_t nbtRoot = 0;
-        for (size_t i = form.idSize; i-- > 0;)
-            nbtRoot = nbtRoot << 8 | static_cast<uint8_t>(bytes[form.nbtRootAt + i]);
+        const size_t nbtRoot = pst::NodeTreeRoot(bytes, form.format);
         auto changedAt = [&](size_t at) {
             std::string copy = bytes;
             copy.at(at) ^= 0x5A;

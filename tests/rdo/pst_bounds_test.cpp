@@ -7,7 +7,6 @@
 #include "tests/report/report_test_files.h"
 #include "tests/support/hostile_stores.h"
 #include "tests/support/pst_writer.h"
-#include "tests/support/store_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,29 +146,24 @@ TEST(PstBounds, SearchesThroughAPageFailingItsChecksumAreCounted)
     const struct {
         const char* name;
         pst::Format format;
-        size_t nbtRootAt, idSize, countAt, sizeAt, entryArea;
+        size_t countAt, sizeAt, entryArea;
     } forms[] = {
-        {"ANSI", pst::Format::Ansi, 188, 4, 496, 498, 496},
-        {"Unicode", pst::Format::Unicode, 224, 8, 488, 490, 488},
-        {"Unicode, 4 KiB pages", pst::Format::Unicode4k, 224, 8, 4056, 4060, 4056},
+        {"ANSI", pst::Format::Ansi, 496, 498, 496},
+        {"Unicode", pst::Format::Unicode, 488, 490, 488},
+        {"Unicode, 4 KiB pages", pst::Format::Unicode4k, 4056, 4060, 4056},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         TempDir dir;
         const std::string path = dir.File("store.pst");
-        pst::WriteOptions options;
-        options.format = form.format;
-        options.shortEnd = true;
-        pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail("One"))), path, options);
+        pst::WriteOneMail(path, form.format, "One");
         {
             pstfile::NodeDatabase ndb(path);
             ASSERT_TRUE(ndb.FindNode(pstfile::kNidMessageStore));
             EXPECT_EQ(ndb.SuspectReads(), 0u) << "a sound page is trusted";
         }
         std::string bytes = ReadBytes(path);
-        size_t root = 0;
-        for (size_t i = form.idSize; i-- > 0;)
-            root = root << 8 | static_cast<uint8_t>(bytes[form.nbtRootAt + i]);
+        const size_t root = pst::NodeTreeRoot(bytes, form.format);
         const size_t count = form.format == pst::Format::Unicode4k
                                  ? static_cast<uint8_t>(bytes[root + form.countAt]) |
                                        static_cast<uint8_t>(bytes[root + form.countAt + 1]) << 8

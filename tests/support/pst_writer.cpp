@@ -1,6 +1,7 @@
 #include "tests/support/pst_writer.h"
 
 #include "tests/support/pst_ltp.h"
+#include "tests/support/store_builder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -515,6 +516,24 @@ void WriteStore(const model::StoreModel& store, const std::string& path, const W
     if (std::rename(tmp.path.c_str(), path.c_str()) != 0)
         throw WriteError("cannot replace " + path + ": " + std::strerror(errno));
     tmp.path.clear();
+}
+
+void WriteOneMail(const std::string& path, Format format, const std::string& subject)
+{
+    WriteOptions options;
+    options.format = format;
+    options.shortEnd = true;
+    WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail(subject))), path, options);
+}
+
+size_t NodeTreeRoot(const std::string& bytes, Format format)
+{
+    const bool ansi = format == Format::Ansi;
+    const size_t at = ansi ? 188 : 224;
+    size_t root = 0;
+    for (size_t i = ansi ? 4 : 8; i-- > 0;)
+        root = root << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return root;
 }
 
 } // namespace pst

@@ -97,4 +97,10 @@ using ItemSource = std::function<std::vector<model::ItemModel>(const model::Fold
 void WriteStore(const model::StoreModel& store, const std::string& path, const WriteOptions& options,
                 const ItemSource& items);
 
+// A store "Mailbox" whose Inbox holds one mail of this subject, in the given form, ending after
+// its last page (a 4 KiB-page file is 17 MB otherwise): for tests that change one byte of a file.
+void WriteOneMail(const std::string& path, Format format, const std::string& subject);
+// The offset of the node B-tree's root page, as the header of a file of that form gives it.
+size_t NodeTreeRoot(const std::string& bytes, Format format);
+
 } // namespace pst

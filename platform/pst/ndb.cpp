@@ -351,12 +351,16 @@ std::string NodeDatabase::SuspectPage() const
 
 Budget Budget::For(uint64_t fileSize)
 {
-    // Factors over what the most demanding stores we have read need per byte of file (measured
-    // with bench/pass_cost over the real samples and written stores of up to 1,000,000 mails),
-    // with ten times that at least as headroom; the constants let small stores be read whole.
-    constexpr uint64_t kBytesPerByte = 16;
-    constexpr uint64_t kObjectsPer64Bytes = 16;
-    constexpr uint64_t kTextPerByte = 4;
+    // A pass that walks every folder, item and attachment the way a tree fill and a report read
+    // them (bench/pass_cost) needs at most, per byte of file: 0.73 block bytes decoded (written
+    // stores of 1,000,000 mails in every form; the most demanding real sample 0.59), 0.92 entries
+    // and objects per 64 bytes (real samples 0.53) and 0.002 characters of folder text. The
+    // factors leave more than ten times that: compressed stores of very compressible properties
+    // inflate more, and a property context can hold up to eight records per 64 bytes. The bases
+    // let small stores be read whole.
+    constexpr uint64_t kBytesPerByte = 32;
+    constexpr uint64_t kObjectsPer64Bytes = 32;
+    constexpr uint64_t kTextPerByte = 1;
     constexpr uint64_t kBytesBase = 64ull << 20;
     constexpr uint64_t kObjectsBase = 256ull << 10;
     constexpr uint64_t kTextBase = 1ull << 20;

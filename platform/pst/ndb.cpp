@@ -357,13 +357,13 @@ Budget Budget::For(uint64_t fileSize)
     // and objects per 64 bytes (real samples 0.53) and 0.002 characters of folder text. The
     // factors leave more than ten times that: compressed stores of very compressible properties
     // inflate more, and a property context can hold up to eight records per 64 bytes. The bases
-    // let small stores be read whole.
+    // are for files smaller than any a mail program writes (265 KB when empty).
     constexpr uint64_t kBytesPerByte = 32;
     constexpr uint64_t kObjectsPer64Bytes = 32;
     constexpr uint64_t kTextPerByte = 1;
-    constexpr uint64_t kBytesBase = 64ull << 20;
-    constexpr uint64_t kObjectsBase = 256ull << 10;
-    constexpr uint64_t kTextBase = 1ull << 20;
+    constexpr uint64_t kBytesBase = 1ull << 20;
+    constexpr uint64_t kObjectsBase = 64ull << 10;
+    constexpr uint64_t kTextBase = 64ull << 10;
     Budget b;
     b.bytes = kBytesBase + kBytesPerByte * fileSize;
     b.objects = kObjectsBase + kObjectsPer64Bytes * (fileSize / 64);
@@ -637,6 +637,8 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
             throw FormatError(where() + " holds more entries than fit");
         if (b[1] == 0 && entries.size() + count > maxEntries)
             throw FormatError(where() + " names more subnodes than the file holds");
+        if (b[1] == 0)
+            CountEntries(count);
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = b.data() + headerSize + i * entrySize;
             if (b[1] == 0) {
@@ -651,7 +653,6 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
         }
     };
     walk(bid, 0, walk);
-    m_work.entries += entries.size();
     std::sort(entries.begin(), entries.end(), [](const SubnodeEntry& a, const SubnodeEntry& b) { return a.nid < b.nid; });
     return entries;
 }

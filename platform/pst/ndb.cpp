@@ -206,7 +206,7 @@ void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
 {
     if (offset > m_fileSize || size > m_fileSize - offset)
         throw FormatError("'" + m_path + "': " + std::to_string(size) + " bytes at offset " + Hex(offset) +
-                          " lie beyond the end of the file");
+                          " lie beyond the end of the file" + CutShort(", which is cut short"));
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::pread(m_fd, into + done, size - done, static_cast<off_t>(offset + done));
@@ -247,6 +247,14 @@ const uint8_t* NodeDatabase::ReadNear(Window* windows, size_t count, uint64_t of
     window.start = start;
     window.used = ++m_reads;
     return window.data.data() + (offset - start);
+}
+
+std::string NodeDatabase::CutShort(const std::string& lead) const
+{
+    if (m_writtenSize <= m_fileSize)
+        return std::string();
+    return lead + ": it ends at byte " + std::to_string(m_fileSize) + " but its header says it holds " +
+           std::to_string(m_writtenSize) + " bytes";
 }
 
 void NodeDatabase::ParseHeader()
@@ -295,12 +303,11 @@ void NodeDatabase::ParseHeader()
         fail("unknown encoding " + std::to_string(static_cast<int>(m_encoding)));
     m_pageSize = LayoutOf(m_format).pageSize;
     // The size the file had when it was written: a copy cut short loses its B-tree roots first.
-    const uint64_t written = m_format == Format::Ansi ? Le32(h + 168) : Le64(h + 184);
+    m_writtenSize = m_format == Format::Ansi ? Le32(h + 168) : Le64(h + 184);
     for (uint64_t offset : {m_nbtOffset, m_bbtOffset}) {
         if (offset % 512 != 0 || offset > m_fileSize || m_pageSize > m_fileSize - offset) {
-            if (written > m_fileSize)
-                throw FormatError("'" + m_path + "': the file is cut short: it ends at byte " + std::to_string(m_fileSize) +
-                                  " but its header says it holds " + std::to_string(written) + " bytes");
+            if (m_writtenSize > m_fileSize)
+                throw FormatError("'" + m_path + "': " + CutShort("the file is cut short"));
             fail("a B-tree root lies outside the file");
         }
     }

@@ -173,10 +173,13 @@ private:
     // the file on its own, do not evict one another.
     const uint8_t* ReadNear(Window* windows, size_t count, uint64_t offset, size_t size);
     void ParseHeader();
+    // lead and how far the file falls short of the size its header gives; "" when it does not.
+    std::string CutShort(const std::string& lead) const;
 
     std::string m_path;
     int m_fd = -1;
     uint64_t m_fileSize = 0;
+    uint64_t m_writtenSize = 0; // as the header gives it
     Format m_format = Format::Unicode;
     Encoding m_encoding = Encoding::None;
     uint64_t m_nbtBid = 0, m_nbtOffset = 0, m_bbtBid = 0, m_bbtOffset = 0;

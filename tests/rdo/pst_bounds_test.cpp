@@ -183,3 +183,38 @@ TEST(PstBounds, SearchesThroughAPageFailingItsChecksumAreCounted)
         EXPECT_NE(ndb.SuspectPage().find("fails its checksum"), std::string::npos) << ndb.SuspectPage();
     }
 }
+
+// A copy cut short before its B-tree roots is named as cut short, with how far it falls short;
+// one whose header is changed to put a root past the end of a whole file is a damaged header.
+TEST(PstBounds, AFileCutShortSaysSo)
+{
+    for (const pst::Format format : {pst::Format::Ansi, pst::Format::Unicode, pst::Format::Unicode4k}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        pst::WriteOneMail(path, format, "One");
+        const std::string bytes = ReadBytes(path);
+        const size_t root = pst::NodeTreeRoot(bytes, format);
+        WriteBytes(path, bytes.substr(0, root));
+        ExpectRefused([&] { pstfile::NodeDatabase ndb(path); },
+                      "the file is cut short: it ends at byte " + std::to_string(root) + " but its header says it holds " +
+                          std::to_string(bytes.size()) + " bytes");
+
+        // The root's offset moved past the end, the header's checksum made again.
+        std::string moved = bytes;
+        const bool ansi = format == pst::Format::Ansi;
+        moved[(ansi ? 188 : 224) + 3] = static_cast<char>(0x40);
+        auto* header = reinterpret_cast<uint8_t*>(moved.data());
+        const uint32_t crc = pstfile::Crc(header + 8, ansi ? 471 : 516);
+        for (int i = 0; i < 4; ++i)
+            header[(ansi ? 4 : 524) + i] = static_cast<uint8_t>(crc >> (8 * i));
+        WriteBytes(path, moved);
+        try {
+            pstfile::NodeDatabase ndb(path);
+            ADD_FAILURE() << "a root past the end was read";
+        } catch (const pstfile::FormatError& e) {
+            EXPECT_EQ(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("a B-tree root lies outside the file"), std::string::npos) << e.what();
+        }
+    }
+}

@@ -509,8 +509,9 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
         throw FormatError(where() + " fails its checksum");
     const bool external = (bid & kInternalBit) == 0;
     const size_t inflated = m_format == Format::Unicode4k ? Le16(trailer + 18) : 0;
-    // Charged before the work: what is inflated or decoded and handed out.
-    Spend(m_work.decodedBytes, m_budget.bytes, std::max(inflated, stored));
+    // Charged before the work: what is inflated or decoded and handed out, and at least the 64
+    // bytes a block takes in the file (a tree of empty blocks costs its reads too).
+    Spend(m_work.decodedBytes, m_budget.bytes, std::max({inflated, stored, size_t{64}}));
     Bytes data(block, block + stored);
     if (m_format == Format::Unicode4k) {
         if (inflated > stored) {

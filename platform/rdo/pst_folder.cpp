@@ -13,7 +13,7 @@ constexpr uint16_t kContainerClass = 0x3613;
 constexpr size_t kMaxFolderDepth = 512;
 // What a workbook cell and a Windows path hold: a folder whose display path would be longer is
 // not handed out (a crafted store can give every folder of a deep chain a long name).
-constexpr size_t kMaxPathChars = 32767;
+constexpr size_t kMaxPathChars = 32767; // as the refusal says
 // What callers show for a folder whose name cannot be read ("(folder name cannot be read)").
 constexpr size_t kUnreadableNameChars = 28;
 
@@ -245,10 +245,8 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         }
         folder->m_pathChars = m_pathChars + 1 + nameChars;
         if (folder->m_pathChars > kMaxPathChars)
-            throw BackendError((what + wxString::Format(": its path would be longer than %zu characters; it and its "
-                                                        "subfolders are not listed",
-                                                        kMaxPathChars))
-                                   .utf8_string());
+            throw BackendError(
+                (what + ": its path would be longer than 32,767 characters; it and its subfolders are not listed").utf8_string());
         m_file->ndb.CountText(folder->m_pathChars);
         m_file->ndb.CountEntries(1);
         return folder;

@@ -335,9 +335,11 @@ TEST(CraftedStoresReported, WhatIsRefusedIsNamedAndNothingIsCountedTwice)
         {"a sender name of two blocks of 32 KiB",
          [](const std::string& p) { pst::hostile::SenderInBlocks(p, {32768, 32768}, true); }, "Inbox",
          "larger than 32768 bytes", "1", "0", {}},
+        // The table lists 30 attachments, all counted; the ten of the bad block are named as not read,
+        // the others read whole.
         {"an attachment table with one unreadable row block of three",
          [](const std::string& p) { pst::hostile::AttachmentRowsWithBadBlock(p, 3, 10, 1); }, "Inbox",
-         "fails its checksum", "1", "20", {}},
+         "fails its checksum", "1", "30", {}},
         {"a chain of 100 folders sharing a name of 16,000 characters",
          [](const std::string& p) { pst::hostile::FoldersSharingOneName(p, 100, true, 16000); }, "",
          "its path would be longer than 32,767 characters", "", "", {{"Mailbox\\Inbox\\", "1"}}},

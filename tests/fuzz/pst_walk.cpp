@@ -178,8 +178,13 @@ constexpr uint64_t kLeastBytesPerObject = 16;
 
 class BackendWalker {
 public:
+    // What a walk may ask for: what the pass's budget lets the backend hand out (parts the file
+    // shares count at each use), and the children of the lists being walked when it ran out, which
+    // are asked for and refused: no more than the file holds.
     BackendWalker(rdo::PstStore& store, uint64_t fileSize, WalkCounts& counts)
-        : m_store(store), m_budget(fileSize / kLeastBytesPerObject + 64), m_counts(counts),
+        : m_store(store),
+          m_budget(store.Database().PassBudget().objects + fileSize / kLeastBytesPerObject + 64),
+          m_counts(counts),
           m_work(store.Database(), "the file backend's walk")
     {
     }
@@ -213,8 +218,8 @@ private:
     void Spend()
     {
         if (++m_spent > m_budget)
-            throw Finding("the backend handed out more than " + std::to_string(m_budget) +
-                            " folders, items and attachments from a file that holds fewer");
+            throw Finding("the backend was asked for more than " + std::to_string(m_budget) +
+                          " folders, items and attachments: more than its budget lets it hand out");
     }
 
     // Asks for count() children one at a time as a report does, and visits each handed out.

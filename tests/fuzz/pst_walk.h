@@ -35,7 +35,8 @@ struct WalkCounts {
 };
 
 // What the backend must never do: hand out one folder of the tree twice, or more folders, items
-// and attachments (or fail asking for them more often) than a file of that size can hold; and
+// and attachments (or fail asking for them more often) than its budget for the pass allows and a
+// file of that size can hold; and
 // what neither walk may do: spend more of the reader's budget for the pass (block bytes, objects,
 // text) than it allows and one read more (a crafted file naming something shared, compressed or
 // repeated too often, read past the budget).

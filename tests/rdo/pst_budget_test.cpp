@@ -234,7 +234,7 @@ TEST(PstBudget, MailsSharingOneAttachmentTreeAreCutByTheBudget)
 TEST(PstBudget, FoldersSharingALongNameAreCut)
 {
     constexpr int kChars = 16000;
-    const std::string path_reason = "its path would be longer than 32,767 characters";
+    const std::string pathReason = "its path would be longer than 32,767 characters";
     {
         SCOPED_TRACE("a chain of 100");
         TempDir dir;
@@ -245,7 +245,7 @@ TEST(PstBudget, FoldersSharingALongNameAreCut)
         const std::vector<std::string> names = Utf8(tally.folderNames);
         const std::string name(kChars, 'N');
         EXPECT_EQ(names, (std::vector<std::string>{"Inbox", name, name})) << FirstError(tally);
-        EXPECT_EQ(Mentioning(tally, path_reason), 1u) << FirstError(tally);
+        EXPECT_EQ(Mentioning(tally, pathReason), 1u) << FirstError(tally);
         const std::string refused = "cannot read subfolder 0 of folder " + std::to_string(hostile::CraftedFolder(1));
         EXPECT_EQ(Mentioning(tally, refused), 1u) << FirstError(tally);
         EXPECT_EQ(tally.named, 1) << FirstError(tally);
@@ -265,7 +265,7 @@ TEST(PstBudget, FoldersSharingALongNameAreCut)
         EXPECT_LE(named * kChars, budget.text + kChars);
         EXPECT_GT(Mentioning(tally, pstfile::kOverBudget), 0u) << FirstError(tally);
         EXPECT_GT(tally.named, 0);
-        EXPECT_EQ(Mentioning(tally, path_reason), 0u);
+        EXPECT_EQ(Mentioning(tally, pathReason), 0u);
         ExpectWithinBudget(store->Database());
     }
 }

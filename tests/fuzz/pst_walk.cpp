@@ -14,33 +14,33 @@ constexpr uint32_t kNidTypeAssocContentsTable = 0x0F;
 // Deeper than any real store nests; a damaged hierarchy may nest without end.
 constexpr int kMaxDepth = 64;
 
-// What one walk may cost the reader, per byte of the file plus a floor for the smallest files:
-// block bytes handed out (decoded, inflated) and entries parsed (rows, heap B-tree records,
-// subnodes). Measured on the written seeds and the sample stores, both walks: at most 0.96 block
-// bytes a byte (a store of large values, each read once) and 0.01 entries a byte. Compressed
-// blocks of real stores inflate a few times over, hence room to 32; an entry takes 4 bytes of
-// the file at least.
-constexpr uint64_t kBytesPerFileByte = 32;
-constexpr uint64_t kBytesFloor = 1 << 20;
-constexpr uint64_t kEntriesPerFileByte = 1;
-constexpr uint64_t kEntriesFloor = 1 << 16;
+// How far one read may carry a meter past the pass's budget before the next read is refused: a
+// block inflates to 64 KiB at most, one list (a table's rows, a subnode tree) holds at most an
+// object per 64 bytes of the file, one text handed out is at most a path of 32,767 characters.
+constexpr uint64_t kOneReadBytes = 64 * 1024;
+constexpr uint64_t kBytesPerListed = 64;
+constexpr uint64_t kOneReadText = 32767;
 
-// Throws Finding once the reader's work passes the bound; checked after every part of a walk, so
-// that a costly input stops early rather than running into the fuzzer's time limit.
+// Throws Finding once the reader's work passes its budget for the pass (NodeDatabase::PassBudget)
+// by more than one read's worth: the reader refuses every read past it, so a walk that goes on
+// spending has a read that does not pass the budget. Checked after every part of a walk, so that
+// a costly input stops early rather than running into the fuzzer's time limit.
 class WorkBound {
 public:
-    WorkBound(const pstfile::NodeDatabase& ndb, const char* walk)
-        : m_ndb(ndb), m_bytes(ndb.FileSize() * kBytesPerFileByte + kBytesFloor),
-          m_entries(ndb.FileSize() * kEntriesPerFileByte + kEntriesFloor), m_walk(walk)
-    {
-    }
+    WorkBound(const pstfile::NodeDatabase& ndb, const char* walk) : m_ndb(ndb), m_walk(walk) {}
     void Check() const
     {
         const pstfile::NodeDatabase::Work& work = m_ndb.WorkDone();
-        if (work.decodedBytes > m_bytes || work.entries > m_entries)
-            throw Finding(std::string(m_walk) + " cost " + std::to_string(work.decodedBytes) + " block bytes and " +
-                          std::to_string(work.entries) + " entries (at most " + std::to_string(m_bytes) + " and " +
-                          std::to_string(m_entries) + ") for a file of " + std::to_string(m_ndb.FileSize()) + " bytes");
+        const pstfile::Budget& budget = m_ndb.PassBudget();
+        const uint64_t bytes = budget.bytes + kOneReadBytes;
+        const uint64_t objects = budget.objects + m_ndb.FileSize() / kBytesPerListed + 1;
+        const uint64_t text = budget.text + kOneReadText;
+        if (work.decodedBytes > bytes || work.entries > objects || work.text > text)
+            throw Finding(std::string(m_walk) + " spent " + std::to_string(work.decodedBytes) + " block bytes, " +
+                          std::to_string(work.entries) + " objects and " + std::to_string(work.text) +
+                          " characters (a pass may spend " + std::to_string(budget.bytes) + ", " +
+                          std::to_string(budget.objects) + " and " + std::to_string(budget.text) +
+                          ") for a file of " + std::to_string(m_ndb.FileSize()) + " bytes");
     }
     void Record(uint64_t& bytes, uint64_t& entries) const
     {
@@ -50,7 +50,6 @@ public:
 
 private:
     const pstfile::NodeDatabase& m_ndb;
-    const uint64_t m_bytes, m_entries;
     const char* m_walk;
 };
 
@@ -179,8 +178,13 @@ constexpr uint64_t kLeastBytesPerObject = 16;
 
 class BackendWalker {
 public:
+    // What a walk may ask for: what the pass's budget lets the backend hand out (parts the file
+    // shares count at each use), and the children of the lists being walked when it ran out, which
+    // are asked for and refused: no more than the file holds.
     BackendWalker(rdo::PstStore& store, uint64_t fileSize, WalkCounts& counts)
-        : m_store(store), m_budget(fileSize / kLeastBytesPerObject + 64), m_counts(counts),
+        : m_store(store),
+          m_budget(store.Database().PassBudget().objects + fileSize / kLeastBytesPerObject + 64),
+          m_counts(counts),
           m_work(store.Database(), "the file backend's walk")
     {
     }
@@ -214,8 +218,8 @@ private:
     void Spend()
     {
         if (++m_spent > m_budget)
-            throw Finding("the backend handed out more than " + std::to_string(m_budget) +
-                            " folders, items and attachments from a file that holds fewer");
+            throw Finding("the backend was asked for more than " + std::to_string(m_budget) +
+                          " folders, items and attachments: more than its budget lets it hand out");
     }
 
     // Asks for count() children one at a time as a report does, and visits each handed out.

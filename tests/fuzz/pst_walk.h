@@ -29,15 +29,17 @@ struct WalkCounts {
     size_t backendErrors = 0;
 
     // What each walk cost the reader (NodeDatabase::WorkDone): block bytes handed out and
-    // entries parsed.
+    // objects (entries parsed, objects handed out).
     uint64_t readerBytes = 0, readerEntries = 0;
     uint64_t backendBytes = 0, backendEntries = 0;
 };
 
 // What the backend must never do: hand out one folder of the tree twice, or more folders, items
-// and attachments (or fail asking for them more often) than a file of that size can hold; and
-// what neither walk may do: cost the reader more block bytes or entries than a fixed multiple of
-// the file's size (a crafted file naming something shared, compressed or repeated too often).
+// and attachments (or fail asking for them more often) than its budget for the pass allows and a
+// file of that size can hold; and
+// what neither walk may do: spend more of the reader's budget for the pass (block bytes, objects,
+// text) than it allows and one read more (a crafted file naming something shared, compressed or
+// repeated too often, read past the budget).
 class Finding : public std::logic_error {
 public:
     using std::logic_error::logic_error;

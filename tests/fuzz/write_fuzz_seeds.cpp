@@ -26,6 +26,15 @@ void WriteHostile(const std::string& folder)
     // reads every value of the reader whole, as large as a value may be, while a report reads the
     // texts it shows only up to their limit (the crafted-store tests hold them).
     pst::hostile::RowsInflatingPastTheFile(folder + "/3300000-compressed-rows.pst", 3'300'000);
+    // Parts shared or repeated past what the file holds where no rule of the reader names the
+    // sharing: the budget of a pass ends each walk. (An attachment table with a row block failing
+    // its checksum is not one: the fuzz build reads through checksums.)
+    pst::hostile::InnerBlockNamedOften(folder + "/index-block-named-8189-times.pst", 40, 8189);
+    pst::hostile::MailsSharingAttachments(folder + "/200-mails-sharing-4000-attachments.pst", 200, 4000);
+    pst::hostile::FoldersSharingOneName(folder + "/100-folders-chained-sharing-a-long-name.pst", 100, true, 16000);
+    pst::hostile::FoldersSharingOneName(folder + "/2000-folders-sharing-a-long-name.pst", 2000, false, 16000);
+    pst::hostile::MailsOfNoFolder(folder + "/mails-of-no-folder-in-three-tables.pst", 5, 2, 0);
+    pst::hostile::SenderInBlocks(folder + "/sender-of-two-32-kib-blocks.pst", {32768, 32768}, true);
 }
 } // namespace
 

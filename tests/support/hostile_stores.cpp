@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -89,6 +91,15 @@ void WriteReplacing(const model::StoreModel& store, const std::string& path, Wri
     WriteStore(store, path, options);
     if (hit.size() != replace.size())
         throw WriteError("the store has no node to replace");
+}
+
+// A Unicode store ending after its last page: what a pass may cost follows the file's size, which
+// would otherwise be a whole map's reach (250 KB) of mostly nothing.
+WriteOptions ShortUnicode()
+{
+    WriteOptions options;
+    options.shortEnd = true;
+    return options;
 }
 
 WriteOptions Compressed4k()
@@ -207,6 +218,20 @@ private:
     std::vector<Bytes> m_records;
 };
 
+// A data tree of one level over the blocks (or the one block itself).
+uint64_t TreeOver(NdbWriter& ndb, const std::vector<uint64_t>& bids, uint64_t bytes)
+{
+    if (bids.size() == 1)
+        return bids[0];
+    if (bids.size() > (kMaxBlockData - 8) / 8 || bytes > 0xFFFFFFFFu)
+        throw WriteError("too much for one data tree block");
+    Bytes tree = Header(0x01, 1, bids.size());
+    Put32(tree, static_cast<uint32_t>(bytes));
+    for (uint64_t bid : bids)
+        Put64(tree, bid);
+    return ndb.WriteInternalBlock(tree);
+}
+
 // `bytes` bytes of `unit` repeated, in blocks of as many whole units as fit: blocks that inflate
 // to 64 KB each (compressed), or plain ones; the BID of the data tree over them.
 uint64_t Repeated(NdbWriter& ndb, const Bytes& unit, uint64_t bytes, bool compressed)
@@ -220,15 +245,7 @@ uint64_t Repeated(NdbWriter& ndb, const Bytes& unit, uint64_t bytes, bool compre
         const Bytes part(block.begin(), block.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(block.size(), bytes - at)));
         bids.push_back(compressed ? ndb.WriteInflatingBlock(part) : ndb.WriteBlock(part.data(), part.size()));
     }
-    if (bids.size() == 1)
-        return bids[0];
-    if (bids.size() > (kMaxBlockData - 8) / 8 || bytes > 0xFFFFFFFFu)
-        throw WriteError("too much for one data tree block");
-    Bytes tree = Header(0x01, 1, bids.size());
-    Put32(tree, static_cast<uint32_t>(bytes));
-    for (uint64_t bid : bids)
-        Put64(tree, bid);
-    return ndb.WriteInternalBlock(tree);
+    return TreeOver(ndb, bids, bytes);
 }
 
 Bytes Utf16Unit(char16_t c) { return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)}; }
@@ -388,7 +405,10 @@ void OneMailNamedOften(const std::string& path, int contentsRows, int attachment
          {ContentsOf(kInbox), TableOf(model::tag::Subject, TextRows(static_cast<size_t>(contentsRows), {InboxMail(0), "Listed"}), false)}});
 }
 
-void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder)
+namespace {
+// The mails' nodes name `parent` as their parent when given, else Inbox.
+void MailsListedByFolders(const std::string& path, int mails, int folders, bool searchFolder,
+                          std::optional<uint32_t> parent)
 {
     std::vector<std::string> subjects;
     TextRows rows;
@@ -414,6 +434,8 @@ void MailsListedByOtherFolders(const std::string& path, int mails, int folders, 
     const Replace contents = TableOf(model::tag::Subject, rows, false);
     replace[kTopHierarchy] = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         hierarchy(ndb, dataBid, subBid);
+        for (int i = 0; parent && i < mails; ++i)
+            ndb.Reparent(InboxMail(static_cast<uint32_t>(i)), *parent);
         if (!searchFolder)
             return;
         ndb.AddNode(kFound, Records(false).Text(0x3001, "Found").Write(ndb), 0, kNidIpmSubtree);
@@ -424,6 +446,17 @@ void MailsListedByOtherFolders(const std::string& path, int mails, int folders, 
         }
     };
     WriteReplacing(InboxWith(subjects, folders), path, WriteOptions{}, replace);
+}
+} // namespace
+
+void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder)
+{
+    MailsListedByFolders(path, mails, folders, searchFolder, std::nullopt);
+}
+
+void MailsOfNoFolder(const std::string& path, int mails, int folders, uint32_t parent)
+{
+    MailsListedByFolders(path, mails, folders, false, parent);
 }
 
 void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name)
@@ -519,6 +552,160 @@ void RowsInflatingPastTheFile(const std::string& path, uint64_t rows)
                          Put8(row, 0x80); // the row ID is there
                          dataBid = RowIdTable(ndb, true);
                          subBid = ndb.WriteSubnodes({{kRowIdRows, Repeated(ndb, row, rows * row.size(), true), 0}});
+                     }}});
+}
+
+void InnerBlockNamedOften(const std::string& path, int mails, int times)
+{
+    // The top block holds 8 bytes and a BID a time, and inflates to 65,535 bytes at most.
+    if (times < 1 || times > 8189)
+        throw WriteError("an index block names 1 to 8,189 blocks");
+    std::vector<std::string> subjects;
+    std::map<uint32_t, Replace> replace;
+    auto top = std::make_shared<uint64_t>(0);
+    for (int i = 0; i < mails; ++i) {
+        subjects.push_back("Mail " + std::to_string(i + 1));
+        replace[InboxMail(static_cast<uint32_t>(i))] = [top, times](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+            if (*top == 0) {
+                Bytes inner = Header(0x01, 1, 0);
+                Put32(inner, 0);
+                inner.resize(0xFFFF, 0);
+                const uint64_t innerBid = ndb.WriteInflatingInternalBlock(inner);
+                Bytes tree = Header(0x01, 2, static_cast<size_t>(times));
+                Put32(tree, 0);
+                for (int t = 0; t < times; ++t)
+                    Put64(tree, innerBid);
+                *top = ndb.WriteInflatingInternalBlock(tree);
+            } else {
+                ndb.AddReference(*top);
+            }
+            dataBid = *top;
+            subBid = 0;
+        };
+    }
+    WriteReplacing(InboxWith(subjects), path, Compressed4k(), replace);
+}
+
+void MailsSharingAttachments(const std::string& path, int mails, int attachments)
+{
+    if (attachments < 1 || attachments > 60000)
+        throw WriteError("1 to 60,000 attachments share one property context");
+    std::map<uint32_t, Replace> replace;
+    auto shared = std::make_shared<std::pair<uint64_t, uint64_t>>(0, 0); // the mails' data and subnodes
+    for (int i = 0; i < mails; ++i) {
+        replace[InboxMail(static_cast<uint32_t>(i))] = [shared, attachments](NdbWriter& ndb, uint64_t& dataBid,
+                                                                             uint64_t& subBid) {
+            if (shared->first == 0) {
+                Records attachment(false);
+                attachment.Int(0x3705, 1).Int(0x0E20, 100).Text(0x3707, "shared.txt");
+                const uint64_t pc = attachment.Write(ndb);
+                std::vector<uint32_t> nids;
+                std::vector<SubnodeRef> entries;
+                for (int a = 0; a < attachments; ++a) {
+                    nids.push_back(MakeNid(kNidAttachment, 0x1000 + static_cast<uint32_t>(a)));
+                    entries.push_back({nids.back(), pc, 0});
+                    if (a > 0)
+                        ndb.AddReference(pc);
+                }
+                entries.push_back(AttachmentTable(ndb, false, nids));
+                shared->first = Records(false)
+                                    .Text(0x0037, "Shared")
+                                    .Text(0x001A, "IPM.Note")
+                                    .Int(0x0E07, kReadWithAttachments)
+                                    .Write(ndb);
+                shared->second = ndb.WriteSubnodes(entries);
+            } else {
+                ndb.AddReference(shared->first);
+                ndb.AddReference(shared->second);
+            }
+            dataBid = shared->first;
+            subBid = shared->second;
+        };
+    }
+    WriteReplacing(InboxWith(std::vector<std::string>(static_cast<size_t>(mails), "Shared")), path, ShortUnicode(),
+                   replace);
+}
+
+void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars)
+{
+    const Replace top = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        const uint64_t name = ndb.WriteData(Utf16(std::string(static_cast<size_t>(chars), 'N')));
+        const uint64_t pc = Records(false).InSubnode(0x3001, kLongValue).Text(0x3613, "IPF.Note").Write(ndb);
+        const uint64_t sub = ndb.WriteSubnodes({{kLongValue, name, 0}});
+        TextRows rows{{kInbox, "Inbox"}};
+        for (int i = 0; i < folders; ++i) {
+            const uint32_t nid = CraftedFolder(static_cast<uint32_t>(i));
+            if (!chained || i == 0)
+                rows.emplace_back(nid, "Shared " + std::to_string(i + 1));
+            if (i > 0) {
+                ndb.AddReference(pc);
+                ndb.AddReference(sub);
+            }
+            ndb.AddNode(nid, pc, sub, chained && i > 0 ? CraftedFolder(static_cast<uint32_t>(i - 1)) : kNidIpmSubtree);
+        }
+        TableOf(model::tag::DisplayName, rows, false)(ndb, dataBid, subBid);
+    };
+    WriteReplacing(InboxWith({"One"}), path, ShortUnicode(), {{kTopHierarchy, top}});
+}
+
+void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockBytes, bool compressed)
+{
+    WriteReplacing(InboxWith({"Sender"}), path, compressed ? Compressed4k() : ShortUnicode(),
+                   {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         std::vector<uint64_t> bids;
+                         uint64_t total = 0;
+                         for (size_t size : blockBytes) {
+                             if (size % 2 != 0)
+                                 throw WriteError("UTF-16 blocks hold whole characters");
+                             Bytes part;
+                             while (part.size() < size)
+                                 PutBytes(part, Utf16Unit(u'S'));
+                             bids.push_back(compressed ? ndb.WriteInflatingBlock(part)
+                                                       : ndb.WriteBlock(part.data(), part.size()));
+                             total += size;
+                         }
+                         dataBid = Records(compressed)
+                                       .InSubnode(0x0C1A, kLongValue)
+                                       .Text(0x0037, "Sender")
+                                       .Text(0x001A, "IPM.Note")
+                                       .Int(0x0E07, kRead)
+                                       .Write(ndb);
+                         subBid = ndb.WriteSubnodes({{kLongValue, TreeOver(ndb, bids, total), 0}});
+                     }}});
+}
+
+void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock)
+{
+    if (badBlock <= 0 || badBlock >= blocks - 1)
+        throw WriteError("the bad block lies between the first and the last");
+    WriteReplacing(InboxWith({"Attached"}), path, ShortUnicode(),
+                   {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+                         std::vector<SubnodeRef> subnodes;
+                         std::vector<uint64_t> bids;
+                         uint64_t total = 0;
+                         for (int b = 0; b < blocks; ++b) {
+                             Bytes rows;
+                             for (int r = 0; r < rowsPerBlock; ++r) {
+                                 const int a = b * rowsPerBlock + r;
+                                 const uint32_t nid = MakeNid(kNidAttachment, 0x1000 + static_cast<uint32_t>(a));
+                                 Put32(rows, nid);
+                                 Put8(rows, 0x80); // the row ID is there
+                                 Records attachment(false);
+                                 attachment.Int(0x3705, 1).Int(0x0E20, 100).Text(0x3707, "file " + std::to_string(a + 1) + ".txt");
+                                 subnodes.push_back({nid, attachment.Write(ndb), 0});
+                             }
+                             bids.push_back(ndb.WriteBlock(rows.data(), rows.size(), b == badBlock));
+                             total += rows.size();
+                         }
+                         const uint64_t rowTree = TreeOver(ndb, bids, total);
+                         subnodes.push_back({kAttachmentTable, RowIdTable(ndb, false),
+                                             ndb.WriteSubnodes({{kRowIdRows, rowTree, 0}})});
+                         dataBid = Records(false)
+                                       .Text(0x0037, "Attached")
+                                       .Text(0x001A, "IPM.Note")
+                                       .Int(0x0E07, kReadWithAttachments)
+                                       .Write(ndb);
+                         subBid = ndb.WriteSubnodes(subnodes);
                      }}});
 }
 

@@ -76,4 +76,41 @@ void NewlineHeaders(const std::string& path, uint64_t bytes, bool compressed);
 // blocks: far more rows than the file has room for blocks.
 void RowsInflatingPastTheFile(const std::string& path, uint64_t rows);
 
+// Stores that share or repeat what no single rule of a reader forbids: each part is read once
+// per user, so only a budget for the whole pass bounds what a small file costs.
+//
+// A 4 KiB-page store with compressed blocks: Inbox's `mails` mails ("Mail 1"...) have one data
+// tree as their property context, whose top block (level 2) names one level-1 block `times`
+// times (at most 8,189); that block inflates to 64 KB of zeros and names no data block.
+void InnerBlockNamedOften(const std::string& path, int mails, int times);
+
+// Inbox's `mails` mails ("Shared") are one property context that says they have attachments,
+// and name one subnode tree: an attachment table of `attachments` rows naming as many attachment
+// subnodes, which are one property context ("shared.txt").
+void MailsSharingAttachments(const std::string& path, int mails, int attachments);
+
+// The NID of a folder a crafted store adds besides the model's folders.
+constexpr uint32_t CraftedFolder(uint32_t index) { return (0x4000 + index) << 5 | 0x02; }
+
+// Inbox (one mail) and `folders` folders (CraftedFolder(0)...) whose property contexts are one,
+// of display name `chars` times 'N'. Chained: each is the only subfolder of the one before, the
+// first below the top; else all lie side by side below the top. The crafted folders have no
+// tables: their subfolders are found through the node index, which names each one's parent.
+void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars);
+
+// As MailsListedByOtherFolders (no search folder), but the mails' nodes name `parent` as their
+// parent: no folder of the store (0, a node of another kind, a folder the store lacks).
+void MailsOfNoFolder(const std::string& path, int mails, int folders, uint32_t parent);
+
+// Inbox's one mail, "Sender", has a sender name (0x0C1A) of 'S' in UTF-16, one block of each size
+// given (even numbers of bytes): blocks inflating from a 4 KiB-page store's compressed ones (up
+// to 65,535 bytes each), or plain blocks of a Unicode store (up to 8,176 bytes each).
+void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockBytes, bool compressed);
+
+// Inbox's one mail, "Attached", keeps its attachment table's rows in a subnode data tree of
+// `blocks` blocks of `rowsPerBlock` rows each; block `badBlock` (neither the first nor the last,
+// which give the table its size) fails its checksum. Row r names an attachment of its own,
+// "file r+1.txt".
+void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock);
+
 } // namespace pst::hostile

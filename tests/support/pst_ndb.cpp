@@ -229,7 +229,7 @@ uint64_t NdbWriter::WriteRawBlock(const uint8_t* data, size_t size, bool interna
         stored = m_packed.data();
     }
     Bytes compressed;
-    if (!internal && m_options.compress && size > 0) {
+    if ((!internal || inflating) && m_options.compress && size > 0) {
         uLongf n = compressBound(static_cast<uLong>(size));
         compressed.resize(n);
         if (compress2(compressed.data(), &n, stored, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) == Z_OK &&
@@ -473,6 +473,10 @@ NdbWriter::PageRef NdbWriter::WriteBTree(uint8_t ptype, size_t count, size_t lea
 
 void NdbWriter::Finish(const std::vector<uint32_t>& nextNidIndex)
 {
+    for (NodeEntry& n : m_nodes) {
+        if (const auto it = m_parents.find(n.nid); it != m_parents.end())
+            n.parent = it->second;
+    }
     std::sort(m_nodes.begin(), m_nodes.end(), [](const NodeEntry& a, const NodeEntry& b) { return a.nid < b.nid; });
     for (size_t i = 1; i < m_nodes.size(); ++i)
         if (m_nodes[i].nid == m_nodes[i - 1].nid)

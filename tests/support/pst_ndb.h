@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,11 +112,20 @@ public:
     uint64_t WriteInflatingBlock(const Bytes& data) { return WriteRawBlock(data.data(), data.size(), false, false, true); }
     // A block of the internal kind (data tree, subnode tree) holding exactly these bytes.
     uint64_t WriteInternalBlock(const Bytes& data) { return WriteRawBlock(data.data(), data.size(), true); }
+    // The same, compressed as WriteInflatingBlock compresses a data block: an index of a data tree
+    // larger than the writer's blocks, or padded to inflate far past what it takes in the file.
+    uint64_t WriteInflatingInternalBlock(const Bytes& data)
+    {
+        return WriteRawBlock(data.data(), data.size(), true, false, true);
+    }
     // A subnode tree over the entries (in any order); 0 when there are none.
     uint64_t WriteSubnodes(std::vector<SubnodeRef> entries);
 
     // A top-level node of the node B-tree.
     void AddNode(uint32_t nid, uint64_t dataBid, uint64_t subBid, uint32_t parentNid);
+    // The node's entry names `parent` as its parent, whatever it was added with (before or after
+    // this call): for crafted stores whose objects name a parent the store lacks.
+    void Reparent(uint32_t nid, uint32_t parent) { m_parents[nid] = parent; }
 
     // Writes the B-trees, the allocation maps and the header. `nextNidIndex` holds the next
     // free index for each of the 32 NID types.
@@ -158,6 +168,7 @@ private:
     uint64_t m_nextPageBid = 1;
     std::vector<BlockEntry> m_blocks;
     std::vector<NodeEntry> m_nodes;
+    std::map<uint32_t, uint32_t> m_parents; // Reparent's
     std::vector<uint8_t> m_amap; // one bit per allocation unit from the first map page on
     Bytes m_scratch;
     Bytes m_packed;

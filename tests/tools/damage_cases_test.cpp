@@ -1,6 +1,7 @@
 // One piece of damage in a written store, each reported by report-runner as a user runs it: the
 // folder that holds the damage says what could not be read instead of "Done", the runner names
 // it on standard error and exits 3, and every figure that was read is the undamaged store's.
+#include "platform/pst/ndb.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/damaged_stores.h"
 #include "tests/support/hostile_stores.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -271,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Inbox and "Copy 1" have one contents table, the same blocks: whichever folder is reported
 // first, the three mails are counted once, in Inbox, which their nodes name as their parent, and
-// Copy 1 refuses each of its rows (named): the same report in both orders.
+// Copy 1 refuses each of them for that (named), so that its row reads the same in either order.
 class SharedContentsTable : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
@@ -291,8 +293,11 @@ TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
     EXPECT_EQ(report.rows.at(copy)[kGridItems], "0") << report.out;
     const std::string status = StatusOf(report, copy);
     EXPECT_NE(status.find("3 items could not be read"), std::string::npos) << report.out;
-    EXPECT_NE(status.find("as its parent"), std::string::npos) << report.out;
-    EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"), std::string::npos)
+    EXPECT_NE(status.find("its node names folder " + std::to_string(pst::hostile::kInbox) + " as its parent"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"),
+              std::string::npos)
         << report.err;
     EXPECT_EQ(report.status, 3) << report.err;
 }
@@ -301,3 +306,77 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, SharedContentsTable, ::testing::Values(true
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "CopyFirst" : "InboxFirst");
                          });
+
+// Small crafted stores whose parts are shared or repeated past what the file holds, as report-runner
+// reports them: each refusal is named in its folder's row (not "Done") and on standard error with
+// exit 3, and no folder counts more than the file holds.
+TEST(CraftedStoresReported, WhatIsRefusedIsNamedAndNothingIsCountedTwice)
+{
+    constexpr size_t kGridAttachments = 5;
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        // The folder whose row names the refusal ("" when the refusal is a subfolder's, named on
+        // standard error only), what it says, and its figures ("" not checked).
+        std::string folder, reason, items, attachments;
+        // Figures of other folders: path and items.
+        std::map<std::string, std::string> otherItems;
+    } cases[] = {
+        {"40 mails whose data tree names one index block 8,189 times",
+         [](const std::string& p) { pst::hostile::InnerBlockNamedOften(p, 40, 8189); }, "Inbox",
+         "names one block twice", "40", "0", {}},
+        {"2,000 mails naming one subnode tree of 16,000 attachments",
+         [](const std::string& p) { pst::hostile::MailsSharingAttachments(p, 2000, 16000); }, "Inbox",
+         pstfile::kOverBudget, "", "", {}},
+        {"5 mails of no folder listed by three folders",
+         [](const std::string& p) { pst::hostile::MailsOfNoFolder(p, 5, 2, 0); }, "Inbox",
+         "whose table lists it too", "0", "0",
+         {{"Mailbox\\Copy 1\\", "5"}, {"Mailbox\\Copy 2\\", "0"}}},
+        {"a sender name of two blocks of 32 KiB",
+         [](const std::string& p) { pst::hostile::SenderInBlocks(p, {32768, 32768}, true); }, "Inbox",
+         "larger than 32768 bytes", "1", "0", {}},
+        // The table lists 30 attachments, all counted; the ten of the bad block are named as not read,
+        // the others read whole.
+        {"an attachment table with one unreadable row block of three",
+         [](const std::string& p) { pst::hostile::AttachmentRowsWithBadBlock(p, 3, 10, 1); }, "Inbox",
+         "fails its checksum", "1", "30", {}},
+        {"a chain of 100 folders sharing a name of 16,000 characters",
+         [](const std::string& p) { pst::hostile::FoldersSharingOneName(p, 100, true, 16000); }, "",
+         "its path would be longer than 32,767 characters", "", "", {{"Mailbox\\Inbox\\", "1"}}},
+        {"5,000 folders side by side sharing a name of 16,000 characters",
+         [](const std::string& p) { pst::hostile::FoldersSharingOneName(p, 5000, false, 16000); }, "",
+         pstfile::kOverBudget, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("Mailbox.pst");
+        c.write(path);
+        const Report report = RunReport(dir, path);
+        EXPECT_EQ(report.status, 3) << report.err;
+        EXPECT_NE(report.err.find(c.reason), std::string::npos) << report.err.substr(0, 2000);
+        if (!c.folder.empty()) {
+            const std::string folder = "Mailbox\\" + c.folder + "\\";
+            ASSERT_TRUE(report.rows.count(folder)) << report.out.substr(0, 2000);
+            const std::string status = StatusOf(report, folder);
+            EXPECT_NE(status.find(c.reason), std::string::npos) << status;
+            EXPECT_NE(report.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
+                      std::string::npos)
+                << report.err.substr(0, 2000);
+            if (!c.items.empty()) {
+                EXPECT_EQ(report.rows.at(folder)[kGridItems], c.items);
+            }
+            if (!c.attachments.empty()) {
+                EXPECT_EQ(report.rows.at(folder)[kGridAttachments], c.attachments);
+            }
+            // Whatever is counted stays within what one pass may hand out.
+            const uint64_t objects = pstfile::Budget::For(std::filesystem::file_size(path)).objects;
+            EXPECT_LE(std::stoull(report.rows.at(folder)[kGridAttachments]), objects);
+            EXPECT_LE(std::stoull(report.rows.at(folder)[kGridItems]), objects);
+        }
+        for (const auto& [other, items] : c.otherItems) {
+            ASSERT_TRUE(report.rows.count(other)) << report.out.substr(0, 2000);
+            EXPECT_EQ(report.rows.at(other)[kGridItems], items) << other;
+        }
+    }
+}

@@ -553,38 +553,46 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
     // Every block takes 64 bytes of the file at least.
     const uint64_t maxLeaves = ndb.FileSize() / 64;
-    // An index block named twice would be read, and its leaves named, as often.
-    std::unordered_set<uint64_t> inner;
-    auto level = [&](uint64_t id, int want, auto&& self) -> void {
-        const Bytes b = ndb.ReadBlock(id);
+    auto level = [&](uint64_t id, const Bytes& b, int want, auto&& self) -> void {
         auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
         if (b.size() < 8 || b[0] != kBlockTypeData || b[1] != want)
             throw FormatError(where() + " is not what its parent says");
         const size_t count = Le16(b.data() + 2);
         if (8 + count * keySize > b.size())
             throw FormatError(where() + " holds more entries than fit");
-        for (size_t i = 0; i < count; ++i) {
-            const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
-            if (want == 2) {
+        if (want == 2) {
+            // An index block named twice would be read, and its leaves named, as often: refused
+            // before any is read.
+            std::vector<uint64_t> children;
+            for (size_t i = 0; i < count; ++i) {
+                const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
                 if ((child & kInternalBit) == 0)
                     throw FormatError(where() + " points at a data block where an index belongs");
-                if (!inner.insert(child & ~uint64_t{1}).second)
-                    throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
-                self(child, 1, self);
-            } else {
-                if ((child & kInternalBit) != 0)
-                    throw FormatError(where() + " points at an index where data belongs");
-                if (m_leaves.size() >= maxLeaves)
-                    throw FormatError(where() + " names more blocks than the file holds");
-                m_leaves.push_back(child);
+                children.push_back(child & ~uint64_t{1});
             }
+            std::sort(children.begin(), children.end());
+            if (std::adjacent_find(children.begin(), children.end()) != children.end())
+                throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
+            for (size_t i = 0; i < count; ++i) {
+                const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
+                self(child, ndb.ReadBlock(child), 1, self);
+            }
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
+            if ((child & kInternalBit) != 0)
+                throw FormatError(where() + " points at an index where data belongs");
+            if (m_leaves.size() >= maxLeaves)
+                throw FormatError(where() + " names more blocks than the file holds");
+            m_leaves.push_back(child);
         }
     };
     // The level of the top block decides the depth; at most two, as the format allows.
     const Bytes top = ndb.ReadBlock(bid);
     if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
         throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
-    level(bid, top[1], level);
+    level(bid, top, top[1], level);
     // A block named twice would repeat its data (table rows) as often as the tree names it.
     std::vector<uint64_t> sorted = m_leaves;
     for (uint64_t& leaf : sorted)

@@ -21,6 +21,7 @@
 // the items on stores of many folders, so a run is stopped after SECONDS (default 600; 0: never)
 // and shown as taking longer than that.
 #include "bench/bare_walk.h"
+#include "bench/child_run.h"
 #include "platform/rdo/pst_store.h"
 
 #include <algorithm>
@@ -52,67 +53,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// ---- children ---------------------------------------------------------------------------------
-
-struct Child {
-    double wall = 0;
-    double cpu = 0; // user + system
-    double maxRssMb = 0;
-    bool ok = false; // exit status 0
-    bool stopped = false; // killed at the time limit; wall is then that limit
-};
-
-// Runs argv (looked up on the PATH) with standard output to out and standard error to err;
-// kills it after limit seconds unless limit is 0.
-Child Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err, double limit = 0)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
-            _exit(126);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    Child c;
-    for (;;) {
-        const pid_t done = wait4(pid, &status, limit > 0 ? WNOHANG : 0, &usage);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
-            throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
-        if (done == 0 && Since(start) >= limit) {
-            kill(pid, SIGKILL);
-            c.stopped = true;
-            limit = 0; // wait for it to go
-        } else if (done == 0) {
-            usleep(1000);
-        }
-    }
-    c.wall = Since(start);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    c.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    c.maxRssMb = usage.ru_maxrss / 1024.0; // kilobytes on Linux
-    c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return c;
-}
+using bench::Child;
+using bench::Clock;
+using bench::Run;
+using bench::Since;
 
 // The best wall time of runs, with the largest resident set of all of them. A failed run ends
 // the measurement: its figures would mean nothing.

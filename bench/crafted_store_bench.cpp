@@ -1,0 +1,90 @@
+// Crafted stores at the sizes that once cost minutes or gigabytes, each reported by report-runner
+// (every folder, HTML): its time, largest resident set, exit status and how many lines of
+// standard error name what was cut or refused. Given a second runner (another build), runs the
+// two in turn on each store.
+//
+//   crafted_store_bench [--dir DIR] [--limit SECONDS] [RUNNER [OTHER-RUNNER]]
+//
+// Stores go to DIR (default /tmp/crafted-bench); a runner still going after SECONDS (default
+// 120) is stopped and shown as such.
+#include "bench/child_run.h"
+#include "tests/support/hostile_stores.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef PEL_REPORT_RUNNER
+#define PEL_REPORT_RUNNER "report-runner"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hostile = pst::hostile;
+
+struct Store {
+    const char* name;
+    std::function<void(const std::string&)> write;
+};
+
+size_t NamedLines(const std::string& err)
+{
+    std::ifstream in(err);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        lines += line.rfind("report-runner: ", 0) == 0;
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir = "/tmp/crafted-bench";
+    double limit = 120;
+    std::vector<std::string> runners;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--limit" && i + 1 < argc)
+            limit = std::stod(argv[++i]);
+        else
+            runners.push_back(a);
+    }
+    if (runners.empty())
+        runners.push_back(PEL_REPORT_RUNNER);
+    fs::create_directories(dir);
+    const std::vector<Store> stores = {
+        {"40 mails, one index block named 8,189 times", [](const std::string& p) { hostile::InnerBlockNamedOften(p, 40, 8189); }},
+        {"2,000 mails sharing 16,000 attachments", [](const std::string& p) { hostile::MailsSharingAttachments(p, 2000, 16000); }},
+        {"100 chained folders sharing a 16,000-char name",
+         [](const std::string& p) { hostile::FoldersSharingOneName(p, 100, true, 16000); }},
+        {"5,000 folders sharing a 16,000-char name",
+         [](const std::string& p) { hostile::FoldersSharingOneName(p, 5000, false, 16000); }},
+        {"5 mails of no folder in three tables", [](const std::string& p) { hostile::MailsOfNoFolder(p, 5, 2, 0); }},
+        {"sender of two 32 KiB blocks", [](const std::string& p) { hostile::SenderInBlocks(p, {32768, 32768}, true); }},
+    };
+    std::printf("%-48s %9s  %-8s %8s %9s %5s %6s\n", "store", "size", "runner", "wall s", "RSS MB", "exit", "named");
+    for (size_t s = 0; s < stores.size(); ++s) {
+        const std::string path = dir + "/crafted-" + std::to_string(s) + ".pst";
+        if (!fs::exists(path))
+            stores[s].write(path);
+        const std::string profile = dir + "/profile-" + std::to_string(s);
+        std::ofstream(profile) << path << "\n";
+        for (size_t r = 0; r < runners.size(); ++r) {
+            const std::string err = dir + "/err-" + std::to_string(s) + "-" + std::to_string(r);
+            const bench::Child c = bench::Run({runners[r], "--profile", profile, "--html", dir + "/report.html"},
+                                              dir + "/out", err, limit);
+            std::printf("%-48s %9ju  %-8s %8.2f %9.1f %5s %6zu\n", stores[s].name, static_cast<uintmax_t>(fs::file_size(path)),
+                        r == 0 ? "first" : "second", c.wall, c.maxRssMb,
+                        c.stopped ? "stop" : std::to_string(c.status).c_str(), NamedLines(err));
+        }
+    }
+    return 0;
+}

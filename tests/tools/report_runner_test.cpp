@@ -215,7 +215,7 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
         {"the top folder's hierarchy table",
          [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }, 0, ""},
         {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }, 3,
-         "report-runner: folders not listed: Mailbox\\: the store's own properties cannot be read, so its name is "
+         "report-runner: folders not read in full: Mailbox\\: the store's own properties cannot be read, so its name is "
          "the file's: "},
     };
     // Without its message store the store goes by its file's name.
@@ -254,7 +254,8 @@ TEST_F(ReportRunnerTest, AFolderListedTwiceIsReportedOnceAndTheRepeatIsSkippedWi
     ASSERT_NE(row, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(repeat, row + 1), std::string::npos) << "one repeat, one row";
     const std::string status = run.out.substr(row + repeat.size(), run.out.find('\n', row) - row - repeat.size());
-    EXPECT_EQ(status.rfind("Skipped: cannot read subfolder ", 0), 0u) << status;
-    EXPECT_NE(status.find("of '" + path + "': the folder is listed before, as subfolder "), std::string::npos) << status;
+    // The cause first; the row shows the folder, and the store's file is not needed to read it.
+    EXPECT_EQ(status.rfind("Skipped: the folder is listed before, as subfolder ", 0), 0u) << status;
+    EXPECT_EQ(status.find(path), std::string::npos) << status;
     EXPECT_EQ(run.err, "report-runner: folder not read in full: " + repeat.substr(0, repeat.find('\t')) + ": " + status + "\n");
 }

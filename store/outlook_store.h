@@ -5,6 +5,7 @@
 // written from another thread.
 #pragma once
 
+#include "platform/rdo/limits.h"
 #include "platform/ui/worker_sinks.h"
 #include "store/folder_stats.h"
 #include "store/rdo_wrappers.h"
@@ -65,9 +66,9 @@ extern const wxString kUnreadableEntryIdPrefix;
 // one; lower-cased. "" when there is no such header or no address in it. Only the first
 // kTransportHeaderScanLimit characters are looked at.
 wxString AddressFromTransportHeaders(const wxString& headers);
-// Real header blocks, long Received, DKIM and ARC chains included, stay well below 100 KB; a
-// longer value is a crafted or damaged one, whose From line is not looked for beyond this.
-inline constexpr size_t kTransportHeaderScanLimit = 256 * 1024;
+// Real header blocks, long Received, DKIM and ARC chains included, stay well below 100 KB; the
+// server hands out no more than this many characters, and a longer value is cut there.
+inline constexpr size_t kTransportHeaderScanLimit = rdo::kTransportHeadersRead;
 
 class COutlookStore {
 public:

@@ -49,27 +49,49 @@ std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid)
     return std::make_unique<TableContext>(ndb, node->dataBid, node->subBid);
 }
 
-const std::vector<uint32_t>& Message::Attachments()
+const std::vector<Message::Row>& Message::Attachments()
 {
     if (!m_tableRead) {
         PropertyContext& pc = Properties();
         if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable)) {
+            // Kept only once the table could be opened: a failed open fails again when asked again.
             TableContext table(m_ndb, sub->dataBid, sub->subBid);
-            // Kept only once the whole table was read: a failed read fails again when asked again.
-            std::vector<uint32_t> nids;
-            for (size_t row = 0; row < table.RowCount(); ++row)
-                nids.push_back(table.RowId(row));
-            // A table naming one attachment in several rows would count it as often: each once,
-            // where it is first named.
-            if (nids.size() > 1) {
-                std::vector<uint32_t> sorted = nids;
-                std::sort(sorted.begin(), sorted.end());
-                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-                    std::unordered_set<uint32_t> seen;
-                    std::erase_if(nids, [&](uint32_t nid) { return !seen.insert(nid).second; });
+            // Charged whole to the pass first: messages sharing one large table would otherwise
+            // have each row fail one by one once the budget is spent.
+            m_ndb.CountEntries(table.RowCount());
+            std::vector<Row> rows(table.RowCount());
+            // A row block that cannot be read fails the attachments it holds, not the others.
+            for (size_t row = 0; row < rows.size(); ++row) {
+                try {
+                    rows[row].nid = table.RowId(row);
+                } catch (const FormatError& e) {
+                    m_ndb.CheckBudget(); // a spent budget fails the whole list
+                    rows[row].failure = e.what();
                 }
             }
-            m_attachments = std::move(nids);
+            // A table naming one attachment in several rows would count it as often: each once,
+            // where it is first named. Small tables, the most of them, are checked in place.
+            auto same = [](const Row& a, const Row& b) { return a.failure.empty() && b.failure.empty() && a.nid == b.nid; };
+            bool repeats = false;
+            if (rows.size() <= 16) {
+                for (size_t i = 1; i < rows.size() && !repeats; ++i)
+                    repeats = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
+                                          [&](const Row& r) { return same(r, rows[i]); });
+            } else {
+                std::vector<uint32_t> sorted;
+                sorted.reserve(rows.size());
+                for (const Row& r : rows) {
+                    if (r.failure.empty())
+                        sorted.push_back(r.nid);
+                }
+                std::sort(sorted.begin(), sorted.end());
+                repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+            }
+            if (repeats) {
+                std::unordered_set<uint32_t> seen;
+                std::erase_if(rows, [&](const Row& r) { return r.failure.empty() && !seen.insert(r.nid).second; });
+            }
+            m_attachments = std::move(rows);
         }
         m_tableRead = true;
     }
@@ -80,10 +102,12 @@ size_t Message::AttachmentCount() { return Attachments().size(); }
 
 std::unique_ptr<PropertyContext> Message::Attachment(size_t index)
 {
-    const std::vector<uint32_t>& attachments = Attachments();
+    const std::vector<Row>& attachments = Attachments();
     if (index >= attachments.size())
         throw FormatError("'" + m_ndb.Path() + "': a message has no attachment " + std::to_string(index));
-    const uint32_t nid = attachments[index];
+    if (!attachments[index].failure.empty())
+        throw FormatError(attachments[index].failure);
+    const uint32_t nid = attachments[index].nid;
     const std::optional<SubnodeEntry> sub = Properties().Children().Find(nid);
     if (!sub)
         throw FormatError("'" + m_ndb.Path() + "': attachment " + std::to_string(nid) + " is missing");

@@ -50,12 +50,17 @@ public:
     std::unique_ptr<PropertyContext> Attachment(size_t index);
 
 private:
-    // The attachment NIDs, in table order, each once.
-    const std::vector<uint32_t>& Attachments();
+    // One row of the attachment table: the attachment's NID, or why its row could not be read.
+    struct Row {
+        uint32_t nid = 0;
+        std::string failure;
+    };
+    // The attachment rows, in table order, each attachment once.
+    const std::vector<Row>& Attachments();
     NodeDatabase& m_ndb;
     LazyProperties m_properties;
     bool m_tableRead = false;
-    std::vector<uint32_t> m_attachments;
+    std::vector<Row> m_attachments;
 };
 
 } // namespace pstfile

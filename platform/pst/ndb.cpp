@@ -190,6 +190,7 @@ NodeDatabase::NodeDatabase(const std::string& path) : m_path(path)
         ::close(m_fd);
         throw;
     }
+    m_budget = Budget::For(m_fileSize);
     m_cache.reset(new uint8_t[kCacheSlots * m_pageSize]);
     m_cacheTags.assign(kCacheSlots, ~uint64_t{0});
     m_cacheSuspect.assign(kCacheSlots, 0);
@@ -293,9 +294,15 @@ void NodeDatabase::ParseHeader()
     if (m_encoding != Encoding::None && m_encoding != Encoding::Permute && m_encoding != Encoding::Cyclic)
         fail("unknown encoding " + std::to_string(static_cast<int>(m_encoding)));
     m_pageSize = LayoutOf(m_format).pageSize;
+    // The size the file had when it was written: a copy cut short loses its B-tree roots first.
+    const uint64_t written = m_format == Format::Ansi ? Le32(h + 168) : Le64(h + 184);
     for (uint64_t offset : {m_nbtOffset, m_bbtOffset}) {
-        if (offset % 512 != 0 || offset > m_fileSize || m_pageSize > m_fileSize - offset)
+        if (offset % 512 != 0 || offset > m_fileSize || m_pageSize > m_fileSize - offset) {
+            if (written > m_fileSize)
+                throw FormatError("'" + m_path + "': the file is cut short: it ends at byte " + std::to_string(m_fileSize) +
+                                  " but its header says it holds " + std::to_string(written) + " bytes");
             fail("a B-tree root lies outside the file");
+        }
     }
 }
 
@@ -329,10 +336,58 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     return page;
 }
 
+// Every search through a page failing its checksum (every block read when it is the block
+// index's root) notes it: the text is made only when asked for.
 void NodeDatabase::NoteSuspect(uint64_t offset)
 {
     ++m_suspectReads;
-    m_suspectPage = "the B-tree page at " + Hex(offset) + " fails its checksum";
+    m_suspectPage = offset;
+}
+
+std::string NodeDatabase::SuspectPage() const
+{
+    return m_suspectReads == 0 ? std::string() : "the B-tree page at " + Hex(m_suspectPage) + " fails its checksum";
+}
+
+Budget Budget::For(uint64_t fileSize)
+{
+    // A pass that walks every folder, item and attachment the way a tree fill and a report read
+    // them (bench/pass_cost) needs at most, per byte of file: 0.73 block bytes decoded (written
+    // stores of 1,000,000 mails in every form; the most demanding real sample 0.59), 0.92 entries
+    // and objects per 64 bytes (real samples 0.53) and 0.002 characters of folder text. The
+    // factors leave more than ten times that: compressed stores of very compressible properties
+    // inflate more, and a property context can hold up to eight records per 64 bytes. The bases
+    // are for files smaller than any a mail program writes (265 KB when empty).
+    constexpr uint64_t kBytesPerByte = 32;
+    constexpr uint64_t kObjectsPer64Bytes = 32;
+    constexpr uint64_t kTextPerByte = 1;
+    constexpr uint64_t kBytesBase = 1ull << 20;
+    constexpr uint64_t kObjectsBase = 64ull << 10;
+    constexpr uint64_t kTextBase = 64ull << 10;
+    Budget b;
+    b.bytes = kBytesBase + kBytesPerByte * fileSize;
+    b.objects = kObjectsBase + kObjectsPer64Bytes * (fileSize / 64);
+    b.text = kTextBase + kTextPerByte * fileSize;
+    return b;
+}
+
+void NodeDatabase::OverBudget() const { throw FormatError("'" + m_path + "': " + kOverBudget); }
+
+void NodeDatabase::CheckBudget() const
+{
+    if (m_work.decodedBytes > m_budget.bytes || m_work.entries > m_budget.objects || m_work.text > m_budget.text)
+        OverBudget();
+}
+
+void NodeDatabase::Spend(uint64_t& spent, uint64_t allowed, uint64_t n)
+{
+    CheckBudget();
+    if (n > allowed - spent) {
+        // Spent: every later read of this pass fails too, not only the larger ones.
+        spent = allowed + 1;
+        OverBudget();
+    }
+    spent += n;
 }
 
 // Walks down from the root to the leaf that may hold key and calls visit(leafEntry) for the entry
@@ -445,10 +500,12 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
         throw FormatError(where() + " does not match its trailer");
     if (kVerifyChecksums && Crc(block, stored) != crc)
         throw FormatError(where() + " fails its checksum");
-    Bytes data(block, block + stored);
     const bool external = (bid & kInternalBit) == 0;
+    const size_t inflated = m_format == Format::Unicode4k ? Le16(trailer + 18) : 0;
+    // Charged before the work: what is inflated or decoded and handed out.
+    Spend(m_work.decodedBytes, m_budget.bytes, std::max(inflated, stored));
+    Bytes data(block, block + stored);
     if (m_format == Format::Unicode4k) {
-        const size_t inflated = Le16(trailer + 18);
         if (inflated > stored) {
             Bytes out(std::min(inflated, kMaxInflated));
             z_stream z{};
@@ -469,13 +526,11 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
             // Inflated first, then decoded, as the reference reader does.
             if (external)
                 Decode(m_encoding, bid, out.data(), out.size());
-            m_work.decodedBytes += out.size();
             return out;
         }
     }
     if (external)
         Decode(m_encoding, bid, data.data(), data.size());
-    m_work.decodedBytes += data.size();
     return data;
 }
 
@@ -490,6 +545,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
     // Every block takes 64 bytes of the file at least.
     const uint64_t maxLeaves = ndb.FileSize() / 64;
+    // An index block named twice would be read, and its leaves named, as often.
+    std::unordered_set<uint64_t> inner;
     auto level = [&](uint64_t id, int want, auto&& self) -> void {
         const Bytes b = ndb.ReadBlock(id);
         auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
@@ -503,6 +560,8 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
             if (want == 2) {
                 if ((child & kInternalBit) == 0)
                     throw FormatError(where() + " points at a data block where an index belongs");
+                if (!inner.insert(child & ~uint64_t{1}).second)
+                    throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
                 self(child, 1, self);
             } else {
                 if ((child & kInternalBit) != 0)
@@ -537,11 +596,20 @@ Bytes DataTree::Block(size_t index) const
 Bytes DataTree::All(size_t limit, bool cut) const
 {
     Bytes all;
-    for (size_t i = 0; i < m_leaves.size() && all.size() < limit; ++i) {
+    auto tooLarge = [&] { return FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes"); };
+    size_t i = 0;
+    for (; i < m_leaves.size() && all.size() < limit; ++i) {
         const Bytes b = Block(i);
         if (b.size() > limit - all.size() && !cut)
-            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+            throw tooLarge();
         all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), limit - all.size())));
+    }
+    // The limit reached on a block's end: a value that goes on is as long as one that overran it.
+    if (!cut) {
+        for (; i < m_leaves.size(); ++i) {
+            if (!Block(i).empty())
+                throw tooLarge();
+        }
     }
     return all;
 }
@@ -569,6 +637,8 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
             throw FormatError(where() + " holds more entries than fit");
         if (b[1] == 0 && entries.size() + count > maxEntries)
             throw FormatError(where() + " names more subnodes than the file holds");
+        if (b[1] == 0)
+            CountEntries(count);
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = b.data() + headerSize + i * entrySize;
             if (b[1] == 0) {
@@ -583,7 +653,6 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
         }
     };
     walk(bid, 0, walk);
-    m_work.entries += entries.size();
     std::sort(entries.begin(), entries.end(), [](const SubnodeEntry& a, const SubnodeEntry& b) { return a.nid < b.nid; });
     return entries;
 }

@@ -72,6 +72,19 @@ struct BlockInfo {
 
 class NodeDatabase;
 
+// What one pass over a store (the tree fill, one report) may make the reader do, in proportion to
+// the file's size: a crafted file can name one part of itself any number of times (shared, repeated
+// or nested structures no single rule names), so every read is charged against this.
+struct Budget {
+    uint64_t bytes = 0;   // block bytes decoded and inflated
+    uint64_t objects = 0; // entries parsed (rows, heap B-tree records, subnodes) and objects handed out
+    uint64_t text = 0;    // characters of folder names and paths handed out
+    static Budget For(uint64_t fileSize);
+};
+
+inline constexpr char kOverBudget[] =
+    "the file asks for more reading than its size allows: its parts are shared or repeated";
+
 // The blocks of one piece of data (a node's data or a subnode's), one level or two of
 // indirection resolved at construction; the data blocks themselves are read on demand.
 class DataTree {
@@ -118,23 +131,34 @@ public:
     // damaged pages are passed over with what lies below them. Returns how many were.
     size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
-    // What reading the file has cost so far: bytes of block data handed out (decoded and
-    // inflated) and entries of tables and trees parsed (rows, heap B-tree records, subnodes).
-    // A crafted file that makes these grow far past its own size names something too often.
+    // What this pass has cost so far: bytes of block data handed out (decoded and inflated),
+    // entries of tables and trees parsed and objects handed out, characters of folder text.
     struct Work {
         uint64_t decodedBytes = 0;
         uint64_t entries = 0;
+        uint64_t text = 0;
     };
     const Work& WorkDone() const { return m_work; }
-    void CountEntries(uint64_t n) { m_work.entries += n; }
+    const Budget& PassBudget() const { return m_budget; }
+    void SetPassBudget(const Budget& budget) { m_budget = budget; }
+    // A new pass (a report over a store kept open) starts with nothing spent.
+    void StartPass() { m_work = Work{}; }
+    // Charge n entries or objects, or n characters of folder text, to the pass: past its budget,
+    // throws FormatError (kOverBudget) and charges nothing.
+    void CountEntries(uint64_t n) { Spend(m_work.entries, m_budget.objects, n); }
+    void CountText(uint64_t n) { Spend(m_work.text, m_budget.text, n); }
+    // Throws FormatError (kOverBudget) when the budget of this pass is spent.
+    void CheckBudget() const;
 
     // Searches and walks that went through a B-tree page failing its checksum (such a page is
     // read when its layout holds, but what it says may be wrong): how many so far, and the last
     // such page. Callers compare the count before and after a read to know whether to trust it.
     uint64_t SuspectReads() const { return m_suspectReads; }
-    const std::string& SuspectPage() const { return m_suspectPage; }
+    std::string SuspectPage() const;
 
 private:
+    void Spend(uint64_t& spent, uint64_t allowed, uint64_t n);
+    [[noreturn]] void OverBudget() const;
     struct Page;
     template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
     const uint8_t* ReadPage(uint64_t offset, uint64_t bid, uint8_t type, bool& suspect);
@@ -166,8 +190,10 @@ private:
     Window m_windows[3];
     uint64_t m_reads = 0;
     Work m_work;
+    Budget m_budget;
     uint64_t m_suspectReads = 0;
-    std::string m_suspectPage;
+    uint64_t m_suspectPage = 0; // offset of the last page failing its checksum
+
 };
 
 } // namespace pstfile

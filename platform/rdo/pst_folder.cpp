@@ -11,6 +11,11 @@ constexpr uint16_t kContainerClass = 0x3613;
 // A damaged file must not send the callers' recursion (the tree fill) into a loop or past its
 // stack either way.
 constexpr size_t kMaxFolderDepth = 512;
+// What a workbook cell and a Windows path hold: a folder whose display path would be longer is
+// not handed out (a crafted store can give every folder of a deep chain a long name).
+constexpr size_t kMaxPathChars = 32767;
+// What callers show for a folder whose name cannot be read ("(folder name cannot be read)").
+constexpr size_t kUnreadableNameChars = 28;
 
 std::optional<wxString> RowText(PstFile& file, pstfile::TableContext& table, size_t row, uint16_t id)
 {
@@ -33,6 +38,7 @@ PstFolder::PstFolder(std::shared_ptr<PstFile> file, uint32_t nid, std::vector<ui
     : m_file(std::move(file)),
       m_nid(nid),
       m_path(std::move(ancestors)),
+      m_pathChars(m_file->storeNameChars),
       m_row(std::move(row)),
       m_context(std::make_shared<FolderContext>(FolderContext{wxString::Format("folder %u of '%s'", nid, m_file->path), {}})),
       m_what(m_context->what),
@@ -65,7 +71,7 @@ wxString PstFolder::ContainerClass() { return Text(kContainerClass, m_row.contai
 
 wxString PstFolder::EntryId() { return PstStore::MakeEntryId(m_file->recordKey, m_nid); }
 
-PstFolder::Listing& PstFolder::List(uint32_t tableType)
+PstFolder::Listing& PstFolder::Read(uint32_t tableType)
 {
     const bool subfolders = tableType == pstfile::kNidTypeHierarchyTable;
     Listing& listing = subfolders ? m_hierarchy : m_contents;
@@ -79,15 +85,6 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
         // Every normal folder has its tables: one the node index lacks is lost too.
         damaged = !listing.table && pstfile::NidType(m_nid) == pstfile::kNidTypeNormalFolder;
         why = "its table is missing";
-        for (uint64_t block : listing.table ? listing.table->RowBlocks() : std::vector<uint64_t>{}) {
-            const auto [owner, added] = m_file->rowBlocks.emplace(block & ~uint64_t{1}, tableNid);
-            if (!added && owner->second != tableNid) {
-                listing.table.reset();
-                damaged = true;
-                why = wxString::Format("its rows lie in a block of table %u", owner->second).utf8_string();
-                break;
-            }
-        }
     } catch (const pstfile::FormatError& e) {
         damaged = true;
         why = e.what();
@@ -109,13 +106,30 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
             listing.suspect = m_file->IndexSuspect();
     }
     listing.read = true;
+    // Charged whole when read: lists shared by many folders (tables, or a node index naming one
+    // parent) would otherwise have each row refused one by one in every folder.
+    try {
+        m_file->ndb.CountEntries(listing.Count());
+    } catch (const pstfile::FormatError& e) {
+        listing.failure = (wxString::Format("cannot list the %s of ", subfolders ? "subfolders" : "items") + m_what +
+                           ": " + wxString::FromUTF8(e.what()))
+                              .utf8_string();
+    }
+    return listing;
+}
+
+PstFolder::Listing& PstFolder::List(uint32_t tableType)
+{
+    Listing& listing = Read(tableType);
+    if (!listing.failure.empty())
+        throw BackendError(listing.failure);
     return listing;
 }
 
 std::string PstFolder::ReadGaps(FolderList list)
 {
-    Listing& listing = List(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
-    std::string gaps = listing.lost;
+    Listing& listing = Read(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
+    std::string gaps = listing.failure.empty() ? listing.lost : listing.failure;
     if (list == FolderList::SubFolders && !m_storeDamage.empty())
         gaps += (gaps.empty() ? "" : "; ") + m_storeDamage;
     std::string suspect = listing.suspect;
@@ -131,18 +145,21 @@ std::string PstFolder::ReadGaps(FolderList list)
     return gaps;
 }
 
-bool PstFolder::BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect)
+PstFolder::Owner PstFolder::OwnerOf(const pstfile::NodeEntry& node, std::string& suspect)
 {
     // Search folders list other folders' messages by design; a normal folder lists its own. An
     // object whose node names another folder of the store as its parent is that folder's (rows
     // of one table shared by two folders would count them in both).
     if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder || node.parent == m_nid || node.parent == node.nid)
-        return false;
+        return Owner::This;
     const uint32_t type = pstfile::NidType(node.parent);
     if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
-        return false;
+        return Owner::None;
     const Lookup parent = LookUp(node.parent, suspect);
-    return parent.done && parent.node;
+    // An index that cannot be searched there leaves the object to this folder.
+    if (!parent.done)
+        return Owner::This;
+    return parent.node ? Owner::Other : Owner::None;
 }
 
 // A node index that cannot be searched there leaves the object to its own reads, which name it.
@@ -202,7 +219,7 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         const Lookup node = LookUp(nid, listing.suspect);
         if (node.done && !node.node)
             throw BackendError((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
-        if (node.node && BelongsElsewhere(*node.node, listing.suspect))
+        if (node.node && OwnerOf(*node.node, listing.suspect) == Owner::Other)
             throw BackendError((what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string());
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
@@ -218,7 +235,23 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
                 values.containerClass = RowText(*m_file, *table, row, kContainerClass);
             });
         }
-        return std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
+        auto folder = std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
+        // Callers build the folder's display path from its ancestors' names: charged to the pass.
+        size_t nameChars = kUnreadableNameChars;
+        try {
+            nameChars = folder->Name().length();
+        } catch (const BackendError&) {
+            // Named by the callers, who read the name again.
+        }
+        folder->m_pathChars = m_pathChars + 1 + nameChars;
+        if (folder->m_pathChars > kMaxPathChars)
+            throw BackendError((what + wxString::Format(": its path would be longer than %zu characters; it and its "
+                                                        "subfolders are not listed",
+                                                        kMaxPathChars))
+                                   .utf8_string());
+        m_file->ndb.CountText(folder->m_pathChars);
+        m_file->ndb.CountEntries(1);
+        return folder;
     });
 }
 
@@ -233,18 +266,35 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     const size_t row = static_cast<size_t>(index);
     if (!listing.table) {
         // Without a row to answer for it, a message counts only when its own properties can be read.
+        ReadingLazy(what, [&] { m_file->ndb.CountEntries(1); });
         auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.recovered[row], std::nullopt, m_context);
         message->CheckReadable();
         return message;
     }
-    const uint32_t nid =
-        ReadingLazy(what, [&] { return Watching(m_file->ndb, listing.suspect, [&] { return listing.table->RowId(row); }); });
+    const uint32_t nid = ReadingLazy(what, [&] {
+        m_file->ndb.CountEntries(1);
+        return Watching(m_file->ndb, listing.suspect, [&] { return listing.table->RowId(row); });
+    });
     // A message counts once: a table naming it in two rows, or the tables of two folders, would
     // count it as often (and read it again each time).
     RefuseRepeat(listing, row, nid, what, "item");
     const std::optional<pstfile::NodeEntry> node = LookUp(nid, m_context->suspect).node;
-    if (node && BelongsElsewhere(*node, m_context->suspect))
-        throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+    if (node) {
+        switch (OwnerOf(*node, m_context->suspect)) {
+        case Owner::This: break;
+        case Owner::Other:
+            throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+        case Owner::None: {
+            // Counted by the first normal folder whose table lists it, whichever is read first.
+            const auto [counted, added] = m_file->countedIn.emplace(nid, m_nid);
+            if (counted->second != m_nid)
+                throw BackendError(
+                    (what() + wxString::Format(": the item is counted in folder %u, whose table lists it too", counted->second))
+                        .utf8_string());
+            break;
+        }
+        }
+    }
     return std::make_shared<PstMessage>(m_file, listing.table, row, nid, node, m_context);
 }
 

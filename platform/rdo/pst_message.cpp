@@ -45,8 +45,10 @@ std::optional<PropValue> PstMessage::Property(uint32_t tag)
     }
     // What the row does not hold is not known to be absent: the read fails with the reason.
     const std::optional<size_t> column = m_contents ? m_contents->Column(id) : std::nullopt;
-    if (!column)
+    if (!column) {
         ReadingLazy(what, [&] { m_message.Properties(); }); // throws: the message cannot be read
+        throw BackendError((what() + ": the message's own properties cannot be read").utf8_string());
+    }
     const std::optional<pstfile::RawValue> cell =
         ReadingLazy(what, [&] { return Watched([&] { return PstFile::Cell(*m_contents, m_row, *column, tag); }); });
     if (!cell)
@@ -76,7 +78,10 @@ std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
     pstfile::Message* own = Own();
     if (!own || index < 0)
         throw BackendError((what() + ": the message cannot be read").utf8_string());
-    auto properties = ReadingLazy(what, [&] { return Watched([&] { return own->Attachment(static_cast<size_t>(index)); }); });
+    auto properties = ReadingLazy(what, [&] {
+        m_file->ndb.CountEntries(1);
+        return Watched([&] { return own->Attachment(static_cast<size_t>(index)); });
+    });
     return std::make_shared<PstAttachment>(m_file, std::move(properties), m_folder, m_row, index);
 }
 

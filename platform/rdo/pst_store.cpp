@@ -75,12 +75,10 @@ struct ValueLimit {
 ValueLimit LimitOf(uint32_t tag)
 {
     // Real names, addresses, classes and subjects stay under a few hundred characters, and file
-    // names under the 32,767 characters of the longest Windows path: a text the report shows that
-    // is longer than 32 KiB is damage, read no further than that.
+    // names under the 255 of a Windows file name: a text the report shows that is longer than
+    // 32 KiB (16,384 UTF-16 characters, 32,768 of an 8-bit code page) is damage, read no further.
     constexpr size_t kMaxShownText = 32 * 1024;
-    // The sender is looked for in the header lines before the first empty one; real headers are a
-    // few KB (long Received chains some tens of KB).
-    constexpr size_t kHeadersRead = 1024 * 1024;
+    constexpr size_t kHeadersRead = kTransportHeadersRead;
     // Other values: as large as the reader takes any.
     constexpr size_t kAny = 64u << 20;
     switch (PropId(tag)) {
@@ -241,6 +239,7 @@ PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileNam
     } catch (const std::runtime_error& e) { // FormatError or BackendError
         m_file->storeDamage = "the store's own properties cannot be read, so its name is the file's: " + std::string(e.what());
     }
+    m_file->storeNameChars = m_displayName.length();
 }
 
 wxString PstStore::DisplayName() { return m_displayName; }

@@ -3,6 +3,7 @@
 
 #include "platform/pst/messaging.h"
 #include "platform/rdo/backend.h"
+#include "platform/rdo/limits.h"
 #include "platform/rdo/pff_text.h"
 
 #include <cstdint>
@@ -30,9 +31,11 @@ struct PstFile {
         size_t row;
     };
     std::unordered_map<uint32_t, Listed> listed;
-    // The folder table (by NID) whose rows each block holds: tables that share rows would count
-    // one folder's subfolders or items again in every folder naming them.
-    std::unordered_map<uint64_t, uint32_t> rowBlocks;
+    // Messages whose node names no folder of the store as parent, and the normal folder that
+    // counts each: the first whose table lists it (tables of several folders may list it).
+    std::unordered_map<uint32_t, uint32_t> countedIn;
+    // Characters of the store's display name, the first part of every folder's path.
+    size_t storeNameChars = 0;
     // The first read of the store's own parts (message store, top folder lookup) that went through
     // a B-tree page failing its checksum.
     std::string storeSuspect;
@@ -138,8 +141,12 @@ public:
     std::shared_ptr<FolderSource> RootFolder() override;
     std::shared_ptr<FolderSource> FolderByEntryId(const wxString& entryId) override;
 
-    // The file's node database: what reading the store has cost (WorkDone), for the fuzz harness.
+    // The file's node database: what this pass has cost (WorkDone) and may cost (PassBudget).
     const pstfile::NodeDatabase& Database() const { return m_file->ndb; }
+    pstfile::NodeDatabase& Database() { return m_file->ndb; }
+    // Stores are opened afresh by every logon (a tree fill, a report); a caller that keeps one
+    // open across passes starts each with this.
+    void StartPass() { m_file->ndb.StartPass(); }
 
     static wxString MakeStoreId(const std::vector<uint8_t>& recordKey, const wxString& path);
     static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid);
@@ -188,6 +195,8 @@ private:
     // the nodes the node index puts below the folder.
     struct Listing {
         bool read = false;
+        // Why the list cannot be handed out at all (the pass's budget would be passed).
+        std::string failure;
         std::shared_ptr<pstfile::TableContext> table;
         std::vector<uint32_t> recovered;
         // Set when the node index is damaged as well: what its lost pages held may be missing.
@@ -204,16 +213,21 @@ private:
         std::optional<pstfile::NodeEntry> node;
     };
     Lookup LookUp(uint32_t nid, std::string& suspect);
-    // Whether an object this folder lists is another folder's by its node.
-    bool BelongsElsewhere(const pstfile::NodeEntry& node, std::string& suspect);
+    // Whose an object this folder lists is by its node: this folder's, another folder's of the
+    // store (which the node names), or no folder's.
+    enum class Owner { This, Other, None };
+    Owner OwnerOf(const pstfile::NodeEntry& node, std::string& suspect);
     // Refuses (BackendError) a row naming an object an earlier row of the list named.
     void RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const std::function<wxString()>& what, const char* kind);
     wxString Text(uint16_t id, const std::optional<wxString>& fallback);
+    // The list, read when first asked for; List throws BackendError when it cannot be handed out.
+    Listing& Read(uint32_t tableType);
     Listing& List(uint32_t tableType);
 
     std::shared_ptr<PstFile> m_file;
     uint32_t m_nid;
     std::vector<uint32_t> m_path; // ancestors, then this folder
+    size_t m_pathChars;           // of the display path, the store's name first
     RowValues m_row;
     std::shared_ptr<FolderContext> m_context;
     const wxString& m_what;

@@ -80,8 +80,8 @@ TEST(PstBounds, RowsInBlocksTheFileLacksAreNotCounted)
     EXPECT_EQ(tally.subjects, kInbox);
 }
 
-// Folders whose contents tables are one table would each count its items: only the first to be
-// read keeps it, the others list what the node index puts below them (nothing).
+// Folders whose contents tables are one table would each count its items: the mails count in
+// Inbox, which their nodes name, and every other folder refuses each row, named.
 TEST(PstBounds, FoldersSharingOneTableCountItsItemsOnce)
 {
     TempDir dir;
@@ -90,7 +90,10 @@ TEST(PstBounds, FoldersSharingOneTableCountItsItemsOnce)
     const walk::Tally tally = walk::OfFile(path);
     EXPECT_EQ(tally.folders, 21);
     EXPECT_EQ(tally.subjects, kInbox);
-    EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
+    EXPECT_EQ(tally.failures, 20 * 3);
+    EXPECT_EQ(tally.named, 20 * 3);
+    for (const std::string& error : tally.errors)
+        EXPECT_NE(error.find("as its parent"), std::string::npos) << error;
 }
 
 // A property context spread over tens of thousands of heap B-tree nodes is read whole: every

@@ -270,9 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // Inbox and "Copy 1" have one contents table, the same blocks: whichever folder is reported
-// first, the three mails are counted once, in Inbox, which their nodes name as their parent. Read
-// first, Copy 1 meets the rows and refuses each (named); read second, its table is refused and it
-// is read from the node index, which holds nothing below it: a whole listing.
+// first, the three mails are counted once, in Inbox, which their nodes name as their parent, and
+// Copy 1 refuses each of its rows (named): the same report in both orders.
 class SharedContentsTable : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
@@ -290,18 +289,12 @@ TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
     EXPECT_EQ(report.rows.at(inbox)[kGridItems], "3") << report.out;
     EXPECT_EQ(StatusOf(report, inbox), "Done") << report.out;
     EXPECT_EQ(report.rows.at(copy)[kGridItems], "0") << report.out;
-    if (copyFirst) {
-        const std::string status = StatusOf(report, copy);
-        EXPECT_NE(status.find("3 items could not be read"), std::string::npos) << report.out;
-        EXPECT_NE(status.find("as its parent"), std::string::npos) << report.out;
-        EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"),
-                  std::string::npos)
-            << report.err;
-        EXPECT_EQ(report.status, 3) << report.err;
-    } else {
-        EXPECT_EQ(StatusOf(report, copy), "Done") << report.out;
-        EXPECT_EQ(report.status, 0) << report.err;
-    }
+    const std::string status = StatusOf(report, copy);
+    EXPECT_NE(status.find("3 items could not be read"), std::string::npos) << report.out;
+    EXPECT_NE(status.find("as its parent"), std::string::npos) << report.out;
+    EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"), std::string::npos)
+        << report.err;
+    EXPECT_EQ(report.status, 3) << report.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, SharedContentsTable, ::testing::Values(true, false),

@@ -632,3 +632,61 @@ TEST_F(PartlyReadJobTest, RowsSayWhatWasReadInPartAndWhatTheListCouldNotVouchFor
     EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(3, notRead));
     EXPECT_EQ(dialog.LastCaption(), "Process completed: 3 of 4 folders not read in full (see Status)");
 }
+
+namespace {
+
+// Three nested folders of 16,000-character names: the deepest folder's path runs to 48,000
+// characters, more than a workbook cell holds.
+class LongPathJobTest : public StoreJobTest {
+protected:
+    static inline const std::string kName = std::string(16000, 'n');
+    LongPathJobTest()
+        : StoreJobTest({Store("Long").Add(
+              Folder(kName).Sub(Folder(kName).Sub(Folder(kName).Add(Mail("deep").Size(10).Dated(kMarch)))))})
+    {
+    }
+};
+
+} // namespace
+
+// The texts are cut to what a cell holds and say so; the folder keeps its row, its link and its sheet.
+TEST_F(LongPathJobTest, TextsLongerThanACellHoldsAreCutWithAMarkAndKeepTheirLinks)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
+    Select({});
+    reportPath = dir.File("stats");
+    Run(false);
+    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
+
+    WorkbookDump dump;
+    std::string error;
+    ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    const DumpSheet* main = dump.Find("Main Report");
+    ASSERT_NE(main, nullptr);
+    const std::string path = "Long\\" + kName + "\\" + kName + "\\" + kName;
+    // Long\, the three levels and their backslashes, less the last one, as the summary shows paths.
+    ASSERT_EQ(path.size(), 48007u);
+    const struct {
+        std::string sheet;
+        std::string at;
+        std::string whole;
+    } cells[] = {
+        {"Main Report", "B5", "Long\\" + kName},
+        {"Main Report", "B6", "Long\\" + kName + "\\" + kName},
+        {"Main Report", "B7", path},
+        {"Detail of S. No. 3", "A1", "Report of \"" + path + "\" folder detail"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.sheet + "!" + c.at);
+        const DumpSheet* sheet = dump.Find(c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->cells.count(c.at), 1u) << "never left empty";
+        const std::string& text = sheet->cells.at(c.at).value;
+        const std::string expected = c.whole.size() <= 32767 ? c.whole : c.whole.substr(0, 32766) + "\u2026";
+        EXPECT_TRUE(text == expected) << text.size() << " bytes ending in " << text.substr(text.size() - 8);
+    }
+    for (const char* at : {"B5", "B6", "B7"})
+        EXPECT_EQ(main->links.count(at), 1u) << at;
+    EXPECT_EQ(main->links.at("B7").location, "'Detail of S. No. 3'!A1");
+}

@@ -3,6 +3,7 @@
 // store model itself gives.
 #include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
+#include "tests/support/damaged_stores.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/sample_stores.h"
@@ -277,21 +278,6 @@ uint64_t Le64(const std::string& bytes, size_t at)
     return v;
 }
 
-// The node index page of a Unicode file that a search for nid ends on.
-size_t NodeIndexLeaf(const std::string& bytes, uint64_t nid)
-{
-    size_t page = pst::NodeTreeRoot(bytes, pst::Format::Unicode);
-    while (bytes.at(page + 491) != 0) {
-        const size_t entries = static_cast<uint8_t>(bytes.at(page + 488));
-        const size_t size = static_cast<uint8_t>(bytes.at(page + 490));
-        size_t k = 0;
-        while (k + 1 < entries && Le64(bytes, page + (k + 1) * size) <= nid)
-            ++k;
-        page = Le64(bytes, page + k * size + 16);
-    }
-    return page;
-}
-
 std::string Hex(size_t n)
 {
     char text[32];
@@ -373,7 +359,9 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
     const std::string sample = scratch.File("mailbox.pst");
     const std::string bytes = ReadBytes(sample);
     // The node index page that Sent Items', Drafts' and Deleted Items' mails are found through.
-    const size_t page = NodeIndexLeaf(bytes, 0x2029C4);
+    const std::string zeroed = scratch.File("zeroed.pst");
+    WriteBytes(zeroed, bytes);
+    const size_t page = pst::damaged::ZeroNodeIndexPage(zeroed, 0x2029C4);
     auto copy = [&](const std::string& name, const std::string& content) {
         const std::string path = scratch.File(name);
         WriteBytes(path, content);
@@ -397,19 +385,15 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
         size_t cutTitles = 0; // detail sheets whose title is longer than a cell holds
     };
     const Case cases[] = {
-        {"a node index page zeroed",
-         [&] {
-             std::string damaged = bytes;
-             std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(page), 512, '\0');
-             return copy("zeroed.pst", damaged);
-         },
+        {"a node index page zeroed", [&] { return zeroed; },
          {}, 3, expected.size(), 3,
          [&](const std::string& file, const Printed& printed, const std::string&, const std::string&) {
              const std::regex reason("[0-9]+ items? could not be read: the B-tree page at " + Hex(page) +
                                      " has the wrong type");
              for (const auto& row : printed.rows) {
-                 if (row.at(8) != "Done")
+                 if (row.at(8) != "Done") {
                      EXPECT_TRUE(std::regex_match(row.at(8), reason)) << row.at(0) << ": " << row.at(8);
+                 }
                  EXPECT_EQ(row.at(8).find(file), std::string::npos) << row.at(8);
              }
          }},
@@ -483,10 +467,11 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
                                                         std::to_string(c.rows) + " folder" + (c.rows == 1 ? "" : "s") +
                                                         " not read in full (see Status)");
         // The HTML report names each of them with its row's status; a whole one has no such list.
-        if (c.notRead == 0)
+        if (c.notRead == 0) {
             EXPECT_EQ(HtmlNotRead(html), std::nullopt);
-        else
+        } else {
             EXPECT_EQ(HtmlNotRead(html), notRead);
+        }
         if (c.check)
             c.check(file, printed, run.err, html);
 

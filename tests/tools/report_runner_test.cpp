@@ -428,6 +428,25 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
                                                          "Mailbox\\Inbox\\line\u240Abreak\\",
                                                          "Mailbox\\Inbox\\cr\u240Dhere\u2421\\"}));
          }},
+        // Every folder is listed, through a page that fails its checksum: named as such, never as not listed.
+        {"an unused byte of the block index's root page changed",
+         [&] {
+             std::string changed = bytes;
+             const size_t root = Le64(bytes, 240);
+             const size_t used = static_cast<uint8_t>(bytes.at(root + 488)) * static_cast<uint8_t>(bytes.at(root + 490));
+             changed.at(root + used + 1) ^= 0x5A;
+             return copy("flipped.pst", changed);
+         },
+         {}, 3, expected.size(), expected.size(),
+         [&](const std::string&, const Printed& printed, const std::string& err, const std::string&) {
+             for (const auto& row : printed.rows)
+                 EXPECT_EQ(row.at(8).rfind("items were read through a damaged part of the file", 0), 0u) << row.at(8);
+             EXPECT_EQ(err.find("folders not listed"), std::string::npos) << err;
+             EXPECT_NE(err.find("report-runner: read through a damaged part: Mailbox\\: subfolders were read through "
+                                "a damaged part of the file that could not be checked ("),
+                       std::string::npos)
+                 << err;
+         }},
         {"a file cut short", [&] { return copy("cut.pst", bytes.substr(0, bytes.size() / 2)); }, {}, 3, 0, 0,
          [&](const std::string& file, const Printed&, const std::string& err, const std::string&) {
              EXPECT_EQ(err, "report-runner: store left out: '" + file + "': the file is cut short: it ends at byte " +

@@ -83,6 +83,18 @@ protected:
         sessions = 0;
     }
 
+    // Reports the folders as the workbook "stats.xlsx", read in full, and reads it back.
+    void RunWorkbook(const std::vector<std::string>& paths, WorkbookDump& dump)
+    {
+        ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
+        Select(paths);
+        reportPath = dir.File("stats");
+        Run(false);
+        ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
+        std::string error;
+        ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    }
+
     long liveAtStart = CDispatchObject::LiveObjects();
     MemoryServer server;
     int sessions = 0;
@@ -368,15 +380,8 @@ TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerNameAndAddressOneTypePerE
 TEST_F(MixedCaseJobTest, TheWorkbookReadBackShowsTheSameFigures)
 {
     PEL_SKIP_WITHOUT_OPENPYXL();
-    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
-    Select({"Mailbox\\Mixed\\"});
-    reportPath = dir.File("stats");
-    Run(false);
-    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
-
     WorkbookDump dump;
-    std::string error;
-    ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RunWorkbook({"Mailbox\\Mixed\\"}, dump));
     ASSERT_EQ(dump.SheetNames(), (std::vector<std::string>{"Main Report", "Detail of S. No. 1"}));
     const DumpSheet& main = dump.sheets.at(0);
     EXPECT_EQ(RowTexts(main, 5, 'A', 'K'), (std::vector<std::string>{"1", "Mailbox\\Mixed", "7", "410 byte", "Email (7)",
@@ -653,15 +658,8 @@ protected:
 TEST_F(LongPathJobTest, TextsLongerThanACellHoldsAreCutWithAMarkAndKeepTheirLinks)
 {
     PEL_SKIP_WITHOUT_OPENPYXL();
-    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
-    Select({});
-    reportPath = dir.File("stats");
-    Run(false);
-    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
-
     WorkbookDump dump;
-    std::string error;
-    ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RunWorkbook({}, dump));
     const DumpSheet* main = dump.Find("Main Report");
     ASSERT_NE(main, nullptr);
     const std::string path = "Long\\" + kName + "\\" + kName + "\\" + kName;

@@ -111,6 +111,17 @@ void CProgressDlg::OnInitDialog()
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_gridFolders->InsertColumn(i, kColumns[i].title, kColumns[i].width);
     m_gridFolders->ForceRefresh();
+    // A status is often wider than its column: the whole text is in the row's tooltip, and in
+    // the status line once the row is selected after the job.
+    m_gridFolders->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        event.Skip();
+        if (!IsBusy())
+            ShowRowStatus(event.GetRow());
+    });
+    m_gridFolders->GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        ShowStatusTip(event.GetPosition());
+    });
 
     m_toolBarSave = ui::CreateToolBar(this, wxID_ANY, res::kSaveReportTools);
     // The toolbar keeps to the band above the grid; the theme's padding gives way first.
@@ -188,6 +199,8 @@ void CProgressDlg::RunReportJob()
         m_btnSaveReport->Enable();
         m_progressBar->Hide();
         m_editStatus->Hide();
+        if (const wxArrayInt selected = m_gridFolders->GetSelectedRows(); !selected.empty())
+            ShowRowStatus(selected[0]);
         m_btnStop->SetLabel(kFinish);
         // The question is answered No by closing it; it is the UI thread's to close.
         if (m_pStopConfirmDlg)
@@ -200,6 +213,31 @@ void CProgressDlg::ShowWalk()
 {
     m_progressSink->ShowLatest();
     m_statusSink->ShowLatest();
+}
+
+void CProgressDlg::ShowRowStatus(int row)
+{
+    if (row < 0 || row >= m_gridFolders->GetNumberRows())
+        return;
+    const wxString status = m_gridFolders->GetItemText(row, report_grid::Status);
+    m_editStatus->ChangeValue(status);
+    m_editStatus->SetToolTip(status);
+    m_editStatus->Show();
+}
+
+void CProgressDlg::ShowStatusTip(const wxPoint& at)
+{
+    const wxGridCellCoords cell = m_gridFolders->XYToCell(m_gridFolders->CalcUnscrolledPosition(at));
+    const wxString status = cell.GetCol() == report_grid::Status && cell.GetRow() >= 0
+                                ? m_gridFolders->GetItemText(cell.GetRow(), report_grid::Status)
+                                : wxString();
+    wxWindow* cells = m_gridFolders->GetGridWindow();
+    if (status == cells->GetToolTipText())
+        return;
+    if (status.empty())
+        cells->UnsetToolTip();
+    else
+        cells->SetToolTip(status);
 }
 
 void CProgressDlg::OnStop()

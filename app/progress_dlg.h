@@ -77,6 +77,10 @@ private:
     void ShowWalk();
     // Takes the answers of Save Report's openers, on the opener tick.
     void AskOpeners();
+    // The whole status of a row in the status line, once the job has ended.
+    void ShowRowStatus(int row);
+    // The tooltip of the grid's cells: the status under the mouse, at a point of the cells' window.
+    void ShowStatusTip(const wxPoint& at);
 
     CReportApp& m_app;
     wxButton* m_btnStop = nullptr;

@@ -101,6 +101,14 @@ void CReportApp::SetStop(bool stop)
         g_pCurrentSession->m_bStop = stop ? 1 : 0;
 }
 
+wxArrayString CReportApp::GetFoldersNotRead() const
+{
+    wxArrayString lines;
+    for (const FolderNotRead& folder : m_foldersNotRead)
+        lines.Add(folder.folder + ": " + folder.reason);
+    return lines;
+}
+
 CReportApp& GetReportApp()
 {
     static CReportApp app;

@@ -86,7 +86,7 @@ public:
     // outcome in the dialog's caption. A folder that is not counted ends its row with the reason,
     // one with items that could not be read (or read only in part) with how many and the first
     // reason, and one whose item list could not vouch for every item with the list's sentence,
-    // never "Done";
+    // never "Done"; the caption then says how many folders were not read in full;
     // a writer that fails ends the job with a caption naming path. dialog may be null (no caption,
     // no controls to change).
     void GenerateReport(IGridSink* grid, IProgressSink* progressBar, IStatusSink* statusWnd,
@@ -98,7 +98,9 @@ public:
     // One line per folder of the last report that was not read in full: a damaged folder skipped,
     // one with items that could not be read, one not found, or one whose store could not be
     // logged on to or opened: its display path and its row's status.
-    const wxArrayString& GetFoldersNotRead() const { return m_foldersNotRead; }
+    wxArrayString GetFoldersNotRead() const;
+    // Whether the last report's file was written (not stopped, not refused, no writer failure).
+    bool WasReportWritten() const { return m_reportWritten; }
 
     // The settings of the next report: written by the main dialog on the UI thread while no report
     // runs, only read by the job.
@@ -113,7 +115,8 @@ protected:
 private:
 
     StoreFileTest m_isStoreFile;
-    wxArrayString m_foldersNotRead;
+    FoldersNotRead m_foldersNotRead;
+    bool m_reportWritten = false;
 };
 
 // The one application object of the process, made on first use.

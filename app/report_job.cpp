@@ -1,6 +1,7 @@
 // The report job: from the settings record to the report file, on the report's worker thread.
 #include "app/report_app.h"
 
+#include "app/reason_text.h"
 #include "platform/shell/shell.h"
 #include "store/outlook_store.h"
 
@@ -28,6 +29,8 @@ const wxString kSkippedItemList = "Skipped: item list could not be read: ";
 
 const wxString kGeneratingReport = "Generating report...";
 const wxString kCompleted = "Process completed successfully";
+// A report with lower figures than the store holds says so where the user looks first.
+const char kCompletedNotWhole[] = "Process completed: %zu of %zu folder%s not read in full (see Status)";
 const wxString kAborted = "Process aborted by user";
 const wxString kNotWritten = "Report could not be written: ";
 
@@ -93,7 +96,7 @@ wxString UnreadableReason(CRdoFolder& folder)
     try {
         folder.GetName();
     } catch (const CException& e) {
-        return DescribeFailure(e);
+        return ShortReason(DescribeFailure(e));
     }
     return wxString();
 }
@@ -104,9 +107,9 @@ wxString NotReadInFullText(const COutlookStore::WalkGaps& gaps)
 {
     wxString text;
     if (const long items = gaps.unreadItems + gaps.itemsReadInPart; items != 0)
-        text = wxString::Format("%ld item%s could not be read: ", items, items == 1 ? "" : "s") + gaps.reason;
+        text = wxString::Format("%ld item%s could not be read: ", items, items == 1 ? "" : "s") + ShortReason(gaps.reason);
     if (!gaps.listGaps.empty())
-        text += (text.empty() ? "" : "; ") + gaps.listGaps;
+        text += (text.empty() ? "" : "; ") + ShortReason(gaps.listGaps);
     return text;
 }
 
@@ -124,6 +127,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     FolderStatsList records;
     m_foldersNotRead.clear();
     bool written = false;
+    size_t rows = 0;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
     try {
@@ -138,12 +142,13 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             const wxString entryId = At(m_taskInfo.m_arrEntryIds, i);
 
             const GridRowHandle row = grid->AddRow(grid->GetColumnCount());
+            ++rows;
             grid->SetItemText(row, FolderName, displayPath);
             grid->SetItemText(row, Status, kProcessing);
             const wxString storePart = GetStorePart(displayPath);
             const wxString folderPart = GetFolderPart(displayPath);
             // A folder not read in full says so in its row and in m_foldersNotRead.
-            auto notRead = [&](const wxString& status) { m_foldersNotRead.Add(displayPath + ": " + status); };
+            auto notRead = [&](const wxString& status) { m_foldersNotRead.push_back({displayPath, status}); };
             auto skip = [&](const wxString& status) {
                 grid->SetItemText(row, Status, status);
                 notRead(status);
@@ -152,7 +157,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             if (!reader.HasOpened(storePart, storeId)) {
                 COutlookStore* store = reader.Replace(progressBar, statusWnd);
                 if (!store->Logon()) {
-                    const wxString reason = store->GetFailureReason();
+                    const wxString reason = ShortReason(store->GetFailureReason());
                     reader.Close();
                     skip(reason.empty() ? kSkippedLogon : kSkippedLogon + ": " + reason);
                     continue;
@@ -170,7 +175,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             }
 
             if (folderPart.empty()) {
-                grid->SetItemText(row, Status, kSkippedNoFolder);
+                skip(kSkippedNoFolder);
             } else {
                 COutlookStore* store = reader.Get();
                 grid->SetItemText(row, Status, kProcessingFolder + folderPart);
@@ -178,7 +183,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                                      &period.m_arrStartDates);
                 CRdoFolder folder;
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
-                const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
+                const wxString unreadable = found ? UnreadableReason(folder) : ShortReason(store->GetFailureReason());
                 if (!unreadable.empty()) {
                     skip(kSkipped + unreadable);
                 } else if (found) {
@@ -188,7 +193,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                     folder.ReleaseDispatch();
                     const COutlookStore::WalkGaps& gaps = store->GetWalkGaps();
                     if (gaps.itemListUnread) {
-                        skip(kSkippedItemList + gaps.reason);
+                        skip(kSkippedItemList + ShortReason(gaps.reason));
                     } else {
                         records.push_back(std::move(record));
                         const wxString notReadInFull = NotReadInFullText(gaps);
@@ -224,12 +229,15 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         written = false;
     }
     records.clear();
+    m_reportWritten = written;
 
     if (dialog) {
         if (m_bStop)
             dialog->SetCaption(kAborted);
         else if (!written)
             dialog->SetCaption(kNotWritten + path + (refusal.empty() ? wxString() : " (" + refusal + ")"));
+        else if (!m_foldersNotRead.empty())
+            dialog->SetCaption(wxString::Format(kCompletedNotWhole, m_foldersNotRead.size(), rows, rows == 1 ? "" : "s"));
         else
             dialog->SetCaption(kCompleted);
         dialog->EnableClose(true);
@@ -241,7 +249,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 
 bool CReportApp::WriteReport(const wxString& path, bool bHtml, const FolderStatsList& records)
 {
-    return bHtml ? WriteHtmlReport(path, &records) : WriteExcelReport(path, &records);
+    return bHtml ? WriteHtmlReport(path, &records, &m_foldersNotRead) : WriteExcelReport(path, &records, &m_foldersNotRead);
 }
 
 void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,

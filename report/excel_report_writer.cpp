@@ -22,13 +22,17 @@ wxString Number(int n) { return wxString::Format("%d", n); }
 
 wxString DetailSheetName(int n) { return "Detail of S. No. " + Number(n); }
 
-// The folder display path without its trailing backslashes.
-wxString ShownFolderName(const CFolderStats& folder)
+// A folder display path without its trailing backslashes.
+wxString ShownFolderName(wxString name)
 {
-    wxString name = folder.GetFolderName();
     while (name.EndsWith("\\"))
         name.RemoveLast();
     return name;
+}
+
+wxString ShownFolderName(const CFolderStats& folder)
+{
+    return ShownFolderName(folder.GetFolderName());
 }
 
 // Rows row and row + 1 merged across the title columns, the text in bold in the top left cell.
@@ -74,6 +78,20 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     Figure(excel, 9, r, f.GetEmbeddedCountText(), f.GetEmbeddedCount() != 0);
     Figure(excel, 10, r, f.GetShortcutCountText(), f.GetShortcutCount() != 0);
     Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
+}
+
+// Below the summary rows, after an empty row that ends them: each folder not read in full and why.
+void NotReadRows(CExcelReport& excel, int summaryRows, const FoldersNotRead& notRead)
+{
+    const int first = 4 + summaryRows + 2;
+    TitleBlock(excel, first, 14, "Folders not read in full");
+    HeaderRow(excel, first + 2, 2, {"Folder Name", "Reason"});
+    int row = first + 2;
+    for (const FolderNotRead& folder : notRead) {
+        ++row;
+        excel.SetCellText(2, row, ShownFolderName(folder.folder));
+        excel.SetCellText(3, row, folder.reason);
+    }
 }
 
 // Fills the worksheet just added.
@@ -154,7 +172,7 @@ wxString ExcelWorkbookPath(const wxString& path)
     return WithSuffix(path, ".xlsx");
 }
 
-bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* list)
+bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* list, const FoldersNotRead* notRead)
 {
     CExcelReport excel;
     if (!excel.Start())
@@ -190,6 +208,8 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
     int n = 0;
     for (const auto& folder : folders)
         SummaryRow(excel, ++n, *folder, fileName);
+    if (notRead && !notRead->empty())
+        NotReadRows(excel, n, *notRead);
     excel.Save();
 
     int i = 0;

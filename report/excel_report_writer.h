@@ -2,6 +2,7 @@
 // one row per folder, each linked to a detail sheet of its senders and attachment types.
 #pragma once
 
+#include "report/folders_not_read.h"
 #include "store/folder_stats.h"
 
 #include <wx/string.h>
@@ -25,6 +26,6 @@ public:
     // list may be null (no folders). The sheets are saved into a draft beside the final path, and
     // the whole workbook is then saved under that path in one go. True only when every folder got
     // its own sheet and that last save succeeded; otherwise a file already at the path is left as
-    // it was.
-    bool WriteExcelReport(wxString path, const FolderStatsList* list);
+    // it was. Folders not read in full are listed with their reasons below the summary rows.
+    bool WriteExcelReport(wxString path, const FolderStatsList* list, const FoldersNotRead* notRead = nullptr);
 };

@@ -19,6 +19,9 @@ const char kSummaryHeader[] = "<TABLE BORDER=1>\n<TR>\n<TH>S.No</TH>\n<TH>Folder
                               "<TH>Total Attachment Count</TH>\n<TH>Embedded Attachment Count</TH>\n"
                               "<TH>Shortcut Attachment Count</TH>\n<TH>Total Attachment Size</TH>\n";
 
+const char kNotReadHeader[] = "<H3>Folders not read in full</H3>\n<TABLE BORDER=1>\n<TR>\n<TH>Folder Name</TH>\n"
+                              "<TH>Reason</TH>\n";
+
 const char kSenderHeader[] = "<TABLE BORDER=1>\n<TR>\n<TH>S.No</TH>\n<TH>Sender Name</TH>\n<TH>Sender Email</TH>\n"
                              "<TH>Total Mails</TH>\n<TH>Total Mail Size</TH>\n<TH>Attachment Count</TH>\n"
                              "<TH>Attachment Size</TH>\n";
@@ -128,7 +131,8 @@ void CHtmlReportWriter::AppendHtmlCell(wxString& row, const wxString& text)
     row += "<TD>" + EscapeHtml(text) + "</TD>\n";
 }
 
-bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list) const
+bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list,
+                                        const FoldersNotRead* notRead) const
 {
     const std::string target = path.utf8_string();
     std::string temp;
@@ -147,6 +151,12 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
         write(kSummaryHeader);
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) { write(SummaryRow(folder, n)); });
         write(kTableEnd);
+        if (notRead && !notRead->empty()) {
+            write(kNotReadHeader);
+            for (const FolderNotRead& folder : *notRead)
+                write(DataRow({folder.folder, folder.reason}));
+            write(kTableEnd);
+        }
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) { WriteFolderSection(write, folder, n); });
         write(kTableEnd);
         ok = write.Ok() && file.Flush();

@@ -2,6 +2,7 @@
 // sender table and an attachment-type table, as UTF-16LE text; then opens it with the desktop.
 #pragma once
 
+#include "report/folders_not_read.h"
 #include "store/folder_stats.h"
 
 #include <functional>
@@ -17,11 +18,14 @@ public:
     virtual ~CHtmlReportWriter() = default;
 
     // Writes the report to path (a null list counts as empty) and opens it with the desktop.
+    // Folders not read in full are listed with their reasons below the summary; without any the
+    // report is as it always was.
     // True only when the whole file was written. The file is written beside path and put in its
     // place at the end, so a failure leaves an earlier file of that name as it was and opens nothing.
     // The file gets the mode of new files. A report no program opens is left in
     // shell::TakeUnopenedFiles.
-    bool WriteHtmlReport(const wxString& path, const FolderStatsList* list) const;
+    bool WriteHtmlReport(const wxString& path, const FolderStatsList* list,
+                         const FoldersNotRead* notRead = nullptr) const;
 
     // Appends text as one table cell, with "&", "<" and ">" escaped.
     static void AppendHtmlCell(wxString& row, const wxString& text);

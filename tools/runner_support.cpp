@@ -142,12 +142,48 @@ void SelectPeriod(const Options& options, CTaskInfo& settings)
     period.m_arrEndDates = options.endDates;
 }
 
+wxString VisibleControls(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const wxUniChar::value_type v = c.GetValue();
+        if (v < 0x20)
+            out += wxUniChar(0x2400 + v);
+        else if (v == 0x7F)
+            out += wxUniChar(0x2421);
+        else
+            out += c;
+    }
+    return out;
+}
+
+const char* ListingLabel(const wxString& line)
+{
+    // The store server's sentences for a list that stopped or lost entries; what remains is
+    // a list read whole, through a part of the file that could not be checked, or a store
+    // whose own properties are lost.
+    static const char* const notListed[] = {": subfolders cannot be read: ", ": subfolders after ",
+                                            ": store ID cannot be read; ", "subfolders may be missing: "};
+    for (const char* sentence : notListed)
+        if (line.Contains(sentence))
+            return "folders not listed";
+    if (line.Contains(": subfolders were read through a damaged part"))
+        return "read through a damaged part";
+    return "folders not read in full";
+}
+
 namespace {
+
+void PrintLine(std::FILE* err, const char* what, const wxString& line)
+{
+    std::fprintf(err, "report-runner: %s: %s\n", what, static_cast<const char*>(VisibleControls(line).utf8_str()));
+}
 
 void PrintLines(std::FILE* err, const char* what, const wxArrayString& lines)
 {
     for (const wxString& line : lines)
-        std::fprintf(err, "report-runner: %s: %s\n", what, static_cast<const char*>(line.utf8_str()));
+        PrintLine(err, what, line);
 }
 
 } // namespace
@@ -170,7 +206,8 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
         return 2;
     }
     PrintLines(err, "store left out", problems.leftOutStores);
-    PrintLines(err, "folders not listed", problems.unlistedFolders);
+    for (const wxString& line : problems.unlistedFolders)
+        PrintLine(err, ListingLabel(line), line);
     SelectFolders(options.folders, lists, app.m_taskInfo);
     SelectPeriod(options, app.m_taskInfo);
 
@@ -182,7 +219,7 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
     PrintLines(err, "folder not read in full", app.GetFoldersNotRead());
     std::fprintf(out, "%s\n", static_cast<const char*>(dialog.Caption().utf8_str()));
     std::fflush(out);
-    if (dialog.Caption() != "Process completed successfully")
+    if (!app.WasReportWritten())
         return 1;
     const bool complete =
         problems.leftOutStores.empty() && problems.unlistedFolders.empty() && app.GetFoldersNotRead().empty();
@@ -217,7 +254,7 @@ void PrintingGrid::Flush()
         const std::vector<wxString>& cells = m_rows[m_printed];
         wxString line;
         for (size_t c = 0; c < cells.size(); ++c)
-            line += (c ? "\t" : "") + cells[c];
+            line += (c ? "\t" : "") + VisibleControls(cells[c]);
         std::fprintf(m_out, "%s\n", static_cast<const char*>(line.utf8_str()));
     }
     std::fflush(m_out);

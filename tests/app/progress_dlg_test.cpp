@@ -7,6 +7,7 @@
 #include "app/stop_confirm_dlg.h"
 #include "platform/com/class_registry.h"
 #include "platform/excel/excel_server.h"
+#include "platform/rdo/server.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/ui/report_grid.h"
@@ -15,10 +16,13 @@
 #include "tests/rdo/scoped_env.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/gui_actions.h"
+#include "tests/support/damaged_stores.h"
 #include "tests/support/held_opener.h"
 #include "tests/support/memory_backend.h"
 #include "tests/support/modal_expect.h"
+#include "tests/support/pst_writer.h"
 #include "tests/support/recorded_opens.h"
+#include "tests/support/sample_stores.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/store_builder.h"
 #include "tools/runner_support.h"
@@ -33,7 +37,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -664,6 +670,64 @@ TEST_F(ProgressDlgTest, ScreenshotFinished)
         ASSERT_TRUE(WaitForEnd(dlg));
         if (!ScreenshotTakenBefore()) {
             EXPECT_FALSE(SaveScreenshot(&dlg, "progress_finished").empty());
+        }
+        dlg.Close();
+    });
+}
+
+// The file backend over the sample mailbox with the node index page zeroed that Sent Items',
+// Drafts' and Deleted Items' mails are found through.
+class DamagedStoreDlgTest : public ProgressDlgTest {
+protected:
+    DamagedStoreDlgTest()
+    {
+        pst::WriteStore(SampleMailbox(FileTime::Utc(2026, 3, 14, 9)), store);
+        page = pst::damaged::ZeroNodeIndexPage(store, 0x2029C4);
+        std::ofstream(profile) << store << "\n";
+    }
+
+    const std::string store = dir.File("mailbox.pst");
+    const std::string profile = dir.File("profile");
+    size_t page = 0;
+    ScopedEnv env{"PELMARINE_PROFILE", profile.c_str()};
+    ScopedAutomationClass fileServer{L"Redemption.RDOSession",
+                                     [] { return rdo::NewSessionObject(rdo::OpenProfileSession); }};
+};
+
+// The caption says the report is not whole; a row's reason, wider than its column, can be read
+// whole in the status line once the row is selected, and in the tooltip over its status.
+TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
+{
+    Select({});
+    CProgressDlg dlg(nullptr, app);
+    Run(dlg, [&] {
+        ASSERT_TRUE(WaitForEnd(dlg));
+        Pump();
+        EXPECT_EQ(dlg.GetTitle(), "Process completed: 3 of 16 folders not read in full (see Status)");
+        ui::ReportGrid& grid = *dlg.Grid();
+        int row = 0;
+        while (row < grid.GetNumberRows() && grid.GetItemText(row, 0) != "Mailbox\\Sent Items\\")
+            ++row;
+        ASSERT_LT(row, grid.GetNumberRows());
+        const wxString status = grid.GetItemText(row, 8);
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "the B-tree page at 0x%zX has the wrong type", page);
+        EXPECT_TRUE(status.EndsWith(std::string("items could not be read: ") + expected)) << status;
+        EXPECT_EQ(grid.GetColSize(8), 100) << "the column keeps its width";
+        auto* line = static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_STATUS_LINE));
+        EXPECT_FALSE(line->IsShown()) << "nothing selected yet";
+
+        grid.MakeCellVisible(row, 8);
+        Pump();
+        const wxRect cell = grid.CellToRect(row, 8);
+        const wxPoint inside = grid.CalcScrolledPosition(cell.GetPosition()) + wxPoint(10, cell.height / 2);
+        ClickAt(grid.GetGridWindow(), inside);
+        ASSERT_TRUE(PumpUntil([&] { return line->IsShown(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(line->GetValue(), status);
+        EXPECT_FALSE(line->IsEditable());
+        EXPECT_EQ(grid.GetGridWindow()->GetToolTipText(), status);
+        if (!ScreenshotTakenBefore()) {
+            EXPECT_FALSE(SaveScreenshot(&dlg, "progress_damaged_row").empty());
         }
         dlg.Close();
     });

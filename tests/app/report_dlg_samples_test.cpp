@@ -182,15 +182,24 @@ TEST_F(FileBackendDlgTest, StoresLeftOutAreNamedWithTheirReasons)
         GTEST_SKIP() << "no sample stores in " << kSampleDir;
     std::filesystem::create_directory(dir.File("folder.pst"));
     ASSERT_EQ(::mkfifo(dir.File("fifo.pst").c_str(), 0600), 0);
+    // A copy cut in half: its header still gives the whole file's size (a Unicode file's end at 184).
+    const std::string whole = ReadBytes(mailbox);
+    WriteBytes(dir.File("cut.pst"), whole.substr(0, whole.size() / 2));
+    uint64_t end = 0;
+    for (size_t i = 8; i-- > 0;)
+        end = end << 8 | static_cast<uint8_t>(whole.at(184 + i));
     UseProfile({mailbox, dir.File("missing.pst"), dir.File("folder.pst"), dir.File("fifo.pst"),
-                mailbox + "\tcodepage=abc", mailbox + "\tcodepage=99999", "caf\xE9.pst", archive});
+                mailbox + "\tcodepage=abc", mailbox + "\tcodepage=99999", "caf\xE9.pst", dir.File("cut.pst"), archive});
     const std::string lines = "These stores of the profile are left out:\n"
                               "'" + dir.File("missing.pst") + "': the file does not exist\n"
                               "'" + dir.File("folder.pst") + "': not a regular file\n"
                               "'" + dir.File("fifo.pst") + "': not a regular file\n"
                               "profile line 5: code page 'abc' is not valid\n"
                               "'" + mailbox + "': code page 99999 is not available on this system\n"
-                              "profile line 7: not UTF-8 text";
+                              "profile line 7: not UTF-8 text\n"
+                              "'" + dir.File("cut.pst") + "': the file is cut short: it ends at byte " +
+                              std::to_string(whole.size() / 2) + " but its header says it holds " + std::to_string(end) +
+                              " bytes";
     wxTEST_DIALOG(Open(), ExpectMessage(wxString::FromUTF8(lines)));
     EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 2u);
     EXPECT_TRUE(tree->GetCheck(Item("Mailbox\\")));

@@ -158,6 +158,19 @@ protected:
             text += bytes[i];
         return text;
     }
+    // The report's summary table: the folders that were counted.
+    std::string SummaryText() const
+    {
+        const std::string text = ReportText();
+        return text.substr(0, text.find("</TABLE BORDER=1>"));
+    }
+    // The list of folders not read in full below the summary, "" when the report has none.
+    std::string NotReadText() const
+    {
+        const std::string text = ReportText();
+        const size_t start = text.find("<H3>Folders not read in full</H3>");
+        return start == std::string::npos ? std::string() : text.substr(start, text.find("</TABLE BORDER=1>", start) - start);
+    }
 
     ScopedOleInit ole;
     CReportApp app;

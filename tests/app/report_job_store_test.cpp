@@ -83,6 +83,18 @@ protected:
         sessions = 0;
     }
 
+    // Reports the folders as the workbook "stats.xlsx", read in full, and reads it back.
+    void RunWorkbook(const std::vector<std::string>& paths, WorkbookDump& dump)
+    {
+        ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
+        Select(paths);
+        reportPath = dir.File("stats");
+        Run(false);
+        ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
+        std::string error;
+        ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    }
+
     long liveAtStart = CDispatchObject::LiveObjects();
     MemoryServer server;
     int sessions = 0;
@@ -162,11 +174,15 @@ TEST_F(StoreJobTest, AFailedStoreIsSkippedAndTheStoreBeforeItOpensAgain)
     EXPECT_EQ(grid.rows[2].statuses, NewStoreDone("Sent Items\\"));
     EXPECT_EQ(grid.Text(2, report_grid::ItemCount), "1");
 
-    // The report holds the two counted folders, numbered 1 and 2, and no trace of the skipped one.
-    const std::string report = ReportText();
-    EXPECT_NE(report.find("<TR><TD>2</TD>\n<TD>Alpha\\Sent Items\\</TD>"), std::string::npos);
-    EXPECT_EQ(report.find("Beta"), std::string::npos);
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    // The summary holds the two counted folders, numbered 1 and 2; the skipped one is named below it.
+    const std::string summary = SummaryText();
+    EXPECT_NE(summary.find("<TR><TD>2</TD>\n<TD>Alpha\\Sent Items\\</TD>"), std::string::npos);
+    EXPECT_EQ(summary.find("Beta"), std::string::npos);
+    EXPECT_EQ(NotReadText().find("Alpha"), std::string::npos);
+    EXPECT_NE(NotReadText().find("<TR><TD>Beta\\Inbox\\</TD>\n<TD>Skipped: store could not be opened</TD>"),
+              std::string::npos)
+        << NotReadText();
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 1 of 3 folders not read in full (see Status)");
     EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(1, "Beta\\Inbox\\: Skipped: store could not be opened"));
 }
 
@@ -178,7 +194,7 @@ TEST_F(StoreJobTest, EveryLogonFailingSkipsEveryFolder)
     EXPECT_EQ(sessions, 2);
     for (const auto& row : grid.rows)
         EXPECT_EQ(row.statuses, (Statuses{"Processing...", "Skipped: logon failed: injected failure of the logon"}));
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 2 of 2 folders not read in full (see Status)");
     const wxString notRead[] = {"Alpha\\Inbox\\: Skipped: logon failed: injected failure of the logon",
                                 "Alpha\\Sent Items\\: Skipped: logon failed: injected failure of the logon"};
     EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(2, notRead));
@@ -199,11 +215,12 @@ TEST_F(StoreJobTest, FoldersWithoutAFolderPartOrNotFoundAreSkipped)
               (Statuses{"Processing...", "Opening Store...", "Skipped: store could not be opened"}));
     for (size_t row = 1; row < 4; ++row)
         EXPECT_EQ(grid.Text(row, report_grid::ItemCount), "") << "row " << row;
-    EXPECT_EQ(ReportText().find("Gone"), std::string::npos);
-    // The store itself names no folder to read; the other two were asked for and not read.
-    const wxString notRead[] = {"Alpha\\Gone\\: Skipped: folder not found",
+    EXPECT_EQ(SummaryText().find("Gone"), std::string::npos);
+    // The store itself names no folder to read: asked for and not read, as the other two.
+    const wxString notRead[] = {"Alpha\\: Skipped: no folder in path", "Alpha\\Gone\\: Skipped: folder not found",
                                 "\\Inbox\\: Skipped: store could not be opened"};
-    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(2, notRead));
+    EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(3, notRead));
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 3 of 4 folders not read in full (see Status)");
 }
 
 TEST_F(StoreJobTest, TheOnlyFolderNotFoundStillWritesTheReport)
@@ -214,7 +231,7 @@ TEST_F(StoreJobTest, TheOnlyFolderNotFoundStillWritesTheReport)
     ASSERT_EQ(grid.rows.size(), 1u);
     EXPECT_EQ(grid.Status(0), "Skipped: folder not found");
     EXPECT_TRUE(std::filesystem::exists(reportPath));
-    EXPECT_EQ(dialog.events, JobEndEvents("Process completed successfully"));
+    EXPECT_EQ(dialog.events, JobEndEvents("Process completed: 1 of 1 folder not read in full (see Status)"));
 }
 
 TEST_F(StoreJobTest, TheSameStoreNameWithAnotherIdGetsANewReader)
@@ -363,15 +380,8 @@ TEST_F(MixedCaseJobTest, TheHtmlReportShowsOneSenderPerNameAndAddressOneTypePerE
 TEST_F(MixedCaseJobTest, TheWorkbookReadBackShowsTheSameFigures)
 {
     PEL_SKIP_WITHOUT_OPENPYXL();
-    ScopedAutomationClass excel(L"Excel.Application", CreateSpreadsheetApplication);
-    Select({"Mailbox\\Mixed\\"});
-    reportPath = dir.File("stats");
-    Run(false);
-    ASSERT_EQ(dialog.LastCaption(), "Process completed successfully");
-
     WorkbookDump dump;
-    std::string error;
-    ASSERT_TRUE(DumpXlsx(dir.File("stats.xlsx"), dump, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RunWorkbook({"Mailbox\\Mixed\\"}, dump));
     ASSERT_EQ(dump.SheetNames(), (std::vector<std::string>{"Main Report", "Detail of S. No. 1"}));
     const DumpSheet& main = dump.sheets.at(0);
     EXPECT_EQ(RowTexts(main, 5, 'A', 'K'), (std::vector<std::string>{"1", "Mailbox\\Mixed", "7", "410 byte", "Email (7)",
@@ -436,7 +446,7 @@ TEST_F(DamagedFolderJobTest, ItsRowIsSkippedWithTheReasonAndTheOthersAreCounted)
               wxArrayString(2, std::array<wxString, 2>{wxString::FromUTF8(expected[1].first + ": " + expected[1].second),
                                                       wxString::FromUTF8(expected[3].first + ": " + expected[3].second)}
                                    .data()));
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 2 of 5 folders not read in full (see Status)");
     // Nothing was created in the store's place of a folder that could not be found.
     ASSERT_EQ(server.Stores().size(), 1u);
     EXPECT_EQ(server.Stores()[0].root.subfolders.size(), 3u);
@@ -552,13 +562,17 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
               wxArrayString(3, std::array<wxString, 3>{"Delta\\Listless\\: " + listless, "Delta\\Gappy\\: " + gappy,
                                                       "Delta\\One bad\\: " + oneBad}
                                    .data()));
-    // The report has the folders that were read, with what was read of them.
-    const std::string report = ReportText();
-    EXPECT_EQ(report.find("Listless"), std::string::npos);
-    EXPECT_NE(report.find("<TR><TD>1</TD>\n<TD>Delta\\Gappy\\</TD>\n<TD>2</TD>\n<TD>300 byte</TD>\n"), std::string::npos);
-    EXPECT_NE(report.find("<TR><TD>3</TD>\n<TD>Delta\\Whole\\</TD>\n<TD>1</TD>\n"), std::string::npos);
-    // The caption's two outcomes are stop and completion; the rows say what was not read.
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    // The summary has the folders that were read, with what was read of them; below it, each
+    // folder not read in full with its row's status.
+    const std::string summary = SummaryText();
+    EXPECT_EQ(summary.find("Listless"), std::string::npos);
+    EXPECT_NE(summary.find("<TR><TD>1</TD>\n<TD>Delta\\Gappy\\</TD>\n<TD>2</TD>\n<TD>300 byte</TD>\n"), std::string::npos);
+    EXPECT_NE(summary.find("<TR><TD>3</TD>\n<TD>Delta\\Whole\\</TD>\n<TD>1</TD>\n"), std::string::npos);
+    EXPECT_EQ(NotReadText(), "<H3>Folders not read in full</H3>\n<TABLE BORDER=1>\n<TR>\n<TH>Folder Name</TH>\n"
+                             "<TH>Reason</TH>\n<TR><TD>Delta\\Listless\\</TD>\n<TD>" + listless +
+                             "</TD>\n</TR>\n<TR><TD>Delta\\Gappy\\</TD>\n<TD>" + gappy +
+                             "</TD>\n</TR>\n<TR><TD>Delta\\One bad\\</TD>\n<TD>" + oneBad + "</TD>\n</TR>\n");
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 3 of 4 folders not read in full (see Status)");
 
     // The next report starts with none.
     server.Faults() = MemoryFaults();
@@ -566,6 +580,8 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
     Run();
     EXPECT_TRUE(app.GetFoldersNotRead().empty());
     EXPECT_EQ(grid.Status(0), "Done");
+    EXPECT_EQ(NotReadText(), "");
+    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
 }
 
 namespace {
@@ -619,5 +635,56 @@ TEST_F(PartlyReadJobTest, RowsSayWhatWasReadInPartAndWhatTheListCouldNotVouchFor
     const wxString notRead[] = {"Echo\\Partial\\: " + wxString::FromUTF8(partial), "Echo\\Holey\\: " + holey,
                                 "Echo\\Both\\: " + wxString::FromUTF8(both)};
     EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(3, notRead));
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 3 of 4 folders not read in full (see Status)");
+}
+
+namespace {
+
+// Three nested folders of 16,000-character names: the deepest folder's path runs to 48,000
+// characters, more than a workbook cell holds.
+class LongPathJobTest : public StoreJobTest {
+protected:
+    static inline const std::string kName = std::string(16000, 'n');
+    LongPathJobTest()
+        : StoreJobTest({Store("Long").Add(
+              Folder(kName).Sub(Folder(kName).Sub(Folder(kName).Add(Mail("deep").Size(10).Dated(kMarch)))))})
+    {
+    }
+};
+
+} // namespace
+
+// The texts are cut to what a cell holds and say so; the folder keeps its row, its link and its sheet.
+TEST_F(LongPathJobTest, TextsLongerThanACellHoldsAreCutWithAMarkAndKeepTheirLinks)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    WorkbookDump dump;
+    ASSERT_NO_FATAL_FAILURE(RunWorkbook({}, dump));
+    const DumpSheet* main = dump.Find("Main Report");
+    ASSERT_NE(main, nullptr);
+    const std::string path = "Long\\" + kName + "\\" + kName + "\\" + kName;
+    // Long\, the three levels and their backslashes, less the last one, as the summary shows paths.
+    ASSERT_EQ(path.size(), 48007u);
+    const struct {
+        std::string sheet;
+        std::string at;
+        std::string whole;
+    } cells[] = {
+        {"Main Report", "B5", "Long\\" + kName},
+        {"Main Report", "B6", "Long\\" + kName + "\\" + kName},
+        {"Main Report", "B7", path},
+        {"Detail of S. No. 3", "A1", "Report of \"" + path + "\" folder detail"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.sheet + "!" + c.at);
+        const DumpSheet* sheet = dump.Find(c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->cells.count(c.at), 1u) << "never left empty";
+        const std::string& text = sheet->cells.at(c.at).value;
+        const std::string expected = c.whole.size() <= 32767 ? c.whole : c.whole.substr(0, 32766) + "\u2026";
+        EXPECT_TRUE(text == expected) << text.size() << " bytes ending in " << text.substr(text.size() - 8);
+    }
+    for (const char* at : {"B5", "B6", "B7"})
+        EXPECT_EQ(main->links.count(at), 1u) << at;
+    EXPECT_EQ(main->links.at("B7").location, "'Detail of S. No. 3'!A1");
 }

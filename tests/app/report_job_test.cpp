@@ -76,9 +76,10 @@ TEST_F(NoServerJobTest, AFailedLogonSkipsTheFolderAndTheNextFolderTriesAgain)
         EXPECT_EQ(row.statuses, (std::vector<std::string>{"Processing...", "Skipped: logon failed"}));
     EXPECT_EQ(grid.FolderNames(), (std::vector<std::string>{"Mailbox\\Inbox\\", "Mailbox\\Sent Items\\"}));
     EXPECT_EQ(grid.Text(0, report_grid::ItemCount), "");
-    // The report is written without the skipped folders.
-    EXPECT_EQ(CountOf(ReportText(), "<TR><TD>"), 0);
-    EXPECT_EQ(dialog.LastCaption(), "Process completed successfully");
+    // The report is written without the skipped folders' figures, and names them below.
+    EXPECT_EQ(CountOf(SummaryText(), "<TR><TD>"), 0);
+    EXPECT_EQ(CountOf(NotReadText(), "<TD>Skipped: logon failed</TD>"), 2) << NotReadText();
+    EXPECT_EQ(dialog.LastCaption(), "Process completed: 2 of 2 folders not read in full (see Status)");
     EXPECT_EQ(g_pCurrentSession, nullptr);
 }
 

@@ -150,4 +150,32 @@ void NodeEntryNamesOthersData(const model::StoreModel& store, const std::string&
         throw WriteError("cannot write " + path);
 }
 
+size_t ZeroNodeIndexPage(const std::string& path, uint64_t nid)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto le64 = [&](size_t at) {
+        uint64_t v = 0;
+        for (size_t i = 8; i-- > 0;)
+            v = v << 8 | static_cast<uint8_t>(bytes.at(at + i));
+        return v;
+    };
+    // A page's entries come first; its count, entry size and level sit in its trailer.
+    size_t page = NodeTreeRoot(bytes, Format::Unicode);
+    while (bytes.at(page + 491) != 0) {
+        const size_t entries = static_cast<uint8_t>(bytes.at(page + 488));
+        const size_t size = static_cast<uint8_t>(bytes.at(page + 490));
+        size_t k = 0;
+        while (k + 1 < entries && le64(page + (k + 1) * size) <= nid)
+            ++k;
+        page = le64(page + k * size + 16); // the child's offset, after its key and block ID
+    }
+    file.clear();
+    file.seekp(static_cast<std::streamoff>(page));
+    file.write(std::string(512, '\0').data(), 512);
+    if (!file.flush())
+        throw WriteError("cannot zero the node index page of " + path);
+    return page;
+}
+
 } // namespace pst::damaged

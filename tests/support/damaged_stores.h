@@ -7,6 +7,8 @@
 
 #include "tests/support/store_model.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pst::damaged {
@@ -24,5 +26,9 @@ void EmbeddedMessage(const model::StoreModel& store, const std::string& path, co
 // was written with, which now fails, as a page changed after it was written does.
 void NodeEntryNamesOthersData(const model::StoreModel& store, const std::string& path, const std::string& subject,
                               const std::string& donor);
+
+// Zeroes, in the Unicode file at path, the 512-byte node index page that a search for nid ends on:
+// the nodes it lists can no longer be found. Returns the page's offset.
+size_t ZeroNodeIndexPage(const std::string& path, uint64_t nid);
 
 } // namespace pst::damaged

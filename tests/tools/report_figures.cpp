@@ -97,27 +97,54 @@ void ExpectedFolders(const FolderModel& folder, const std::string& path, std::ma
     }
 }
 
-std::map<std::string, Figures> HtmlSummary(const std::string& reportPath)
+namespace {
+
+std::string HtmlText(const std::string& reportPath)
 {
     std::ifstream in(reportPath, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 2)
         return {};
-    const std::string text =
-        wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
-    const std::string table = text.substr(0, text.find("</TABLE BORDER=1>"));
-    std::map<std::string, Figures> rows;
+    return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
+}
+
+// The data rows of the table that starts at `from`, each as its cells' texts.
+std::vector<std::vector<std::string>> TableRows(const std::string& text, size_t from)
+{
+    const std::string table = text.substr(from, text.find("</TABLE BORDER=1>", from) - from);
+    std::vector<std::vector<std::string>> rows;
     for (size_t row = table.find("<TR><TD>"); row != std::string::npos; row = table.find("<TR><TD>", row + 1)) {
         const size_t end = table.find("</TR>", row);
-        std::vector<std::string> cells;
+        std::vector<std::string>& cells = rows.emplace_back();
         for (size_t cell = table.find("<TD>", row); cell < end; cell = table.find("<TD>", cell + 1)) {
             const size_t close = table.find("</TD>", cell);
             cells.push_back(Unescape(table.substr(cell + 4, close - cell - 4)));
         }
-        if (cells.size() == 11)
-            rows[cells[1]] = Figures(cells.begin() + 2, cells.end());
     }
     return rows;
+}
+
+} // namespace
+
+std::map<std::string, Figures> HtmlSummary(const std::string& reportPath)
+{
+    std::map<std::string, Figures> rows;
+    for (const std::vector<std::string>& cells : TableRows(HtmlText(reportPath), 0))
+        if (cells.size() == 11)
+            rows[cells[1]] = Figures(cells.begin() + 2, cells.end());
+    return rows;
+}
+
+std::optional<std::vector<NotRead>> HtmlNotRead(const std::string& reportPath)
+{
+    const std::string text = HtmlText(reportPath);
+    const size_t list = text.find("<H3>Folders not read in full</H3>");
+    if (list == std::string::npos)
+        return std::nullopt;
+    std::vector<NotRead> folders;
+    for (const std::vector<std::string>& cells : TableRows(text, list))
+        folders.push_back({cells.at(0), cells.at(1)});
+    return folders;
 }
 
 } // namespace report_figures

@@ -5,6 +5,7 @@
 #include "tests/support/store_model.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,15 @@ void ExpectedFolders(const model::FolderModel& folder, const std::string& path, 
 
 // The summary table of an HTML report: per folder display path, the cells after the name.
 std::map<std::string, Figures> HtmlSummary(const std::string& reportPath);
+
+// A folder the report names as not read in full, with its reason.
+struct NotRead {
+    std::string folder;
+    std::string reason;
+    bool operator==(const NotRead&) const = default;
+};
+// The list of folders not read in full below an HTML report's summary; nullopt when the report
+// has no such list.
+std::optional<std::vector<NotRead>> HtmlNotRead(const std::string& reportPath);
 
 } // namespace report_figures

@@ -3,19 +3,27 @@
 // store model itself gives.
 #include "tests/report/report_test_files.h"
 #include "tests/report/xlsx_dump.h"
+#include "tests/support/damaged_stores.h"
 #include "tests/support/pst_writer.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/sample_stores.h"
+#include "tests/support/store_builder.h"
 #include "tests/tools/report_figures.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/string.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -215,7 +223,7 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
         {"the top folder's hierarchy table",
          [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }, 0, ""},
         {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }, 3,
-         "report-runner: folders not listed: Mailbox\\: the store's own properties cannot be read, so its name is "
+         "report-runner: folders not read in full: Mailbox\\: the store's own properties cannot be read, so its name is "
          "the file's: "},
     };
     // Without its message store the store goes by its file's name.
@@ -254,7 +262,282 @@ TEST_F(ReportRunnerTest, AFolderListedTwiceIsReportedOnceAndTheRepeatIsSkippedWi
     ASSERT_NE(row, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(repeat, row + 1), std::string::npos) << "one repeat, one row";
     const std::string status = run.out.substr(row + repeat.size(), run.out.find('\n', row) - row - repeat.size());
-    EXPECT_EQ(status.rfind("Skipped: cannot read subfolder ", 0), 0u) << status;
-    EXPECT_NE(status.find("of '" + path + "': the folder is listed before, as subfolder "), std::string::npos) << status;
+    // The cause first; the row shows the folder, and the store's file is not needed to read it.
+    EXPECT_EQ(status.rfind("Skipped: the folder is listed before, as subfolder ", 0), 0u) << status;
+    EXPECT_EQ(status.find(path), std::string::npos) << status;
     EXPECT_EQ(run.err, "report-runner: folder not read in full: " + repeat.substr(0, repeat.find('\t')) + ": " + status + "\n");
+}
+
+namespace {
+
+uint64_t Le64(const std::string& bytes, size_t at)
+{
+    uint64_t v = 0;
+    for (size_t i = 8; i-- > 0;)
+        v = v << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return v;
+}
+
+std::string Hex(size_t n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%zX", n);
+    return text;
+}
+
+// What the runner printed: the grid's rows cut at every tab, and the caption after them.
+struct Printed {
+    std::vector<std::vector<std::string>> rows;
+    std::string caption;
+};
+
+Printed Split(const std::string& out)
+{
+    Printed printed;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < out.size();) {
+        const size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    if (lines.empty())
+        return printed;
+    printed.caption = lines.back();
+    lines.pop_back();
+    for (const std::string& line : lines) {
+        std::vector<std::string>& cells = printed.rows.emplace_back();
+        for (size_t at = 0;; at = line.find('\t', at) + 1) {
+            cells.push_back(line.substr(at, line.find('\t', at) - at));
+            if (line.find('\t', at) == std::string::npos)
+                break;
+        }
+    }
+    return printed;
+}
+
+// The workbook's list of folders not read in full below the summary; nullopt when it has none.
+std::optional<std::vector<NotRead>> WorkbookNotRead(const WorkbookDump& dump)
+{
+    const DumpSheet* sheet = dump.Find("Main Report");
+    if (!sheet)
+        return std::nullopt;
+    auto text = [&](char column, int row) {
+        const auto cell = sheet->cells.find(column + std::to_string(row));
+        return cell == sheet->cells.end() ? std::string("(empty)") : cell->second.value;
+    };
+    for (const auto& [at, cell] : sheet->cells) {
+        if (cell.value != "Folders not read in full")
+            continue;
+        const int title = std::stoi(at.substr(1));
+        EXPECT_EQ(at[0], 'A');
+        EXPECT_EQ(text('B', title + 2), "Folder Name");
+        EXPECT_EQ(text('C', title + 2), "Reason");
+        std::vector<NotRead> folders;
+        for (int row = title + 3; text('B', row) != "(empty)"; ++row)
+            folders.push_back({text('B', row), text('C', row)});
+        return folders;
+    }
+    return std::nullopt;
+}
+
+// The last row of the summary sheet that holds anything.
+int LastUsedRow(const DumpSheet& sheet)
+{
+    int last = 0;
+    for (const auto& [at, cell] : sheet.cells)
+        last = std::max(last, std::stoi(at.substr(at.find_first_of("0123456789"))));
+    return last;
+}
+
+} // namespace
+
+// A report that is not whole says so in its caption, in both report files below the summary and
+// in each row, cause first; one that is whole is as it always was. Every row the runner prints
+// has nine cells, whatever the folder names hold.
+TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
+{
+    const std::string sample = scratch.File("mailbox.pst");
+    const std::string bytes = ReadBytes(sample);
+    // The node index page that Sent Items', Drafts' and Deleted Items' mails are found through.
+    const std::string zeroed = scratch.File("zeroed.pst");
+    WriteBytes(zeroed, bytes);
+    const size_t page = pst::damaged::ZeroNodeIndexPage(zeroed, 0x2029C4);
+    auto copy = [&](const std::string& name, const std::string& content) {
+        const std::string path = scratch.File(name);
+        WriteBytes(path, content);
+        return path;
+    };
+    auto written = [&](const std::string& name, const StoreModel& model) {
+        const std::string path = scratch.File(name);
+        pst::WriteStore(model, path);
+        return path;
+    };
+    const std::string longName(16375, 'x');
+    struct Case {
+        const char* what;
+        std::function<std::string()> store; // writes the store; its file
+        std::vector<std::string> folders;
+        int status;
+        size_t rows;
+        size_t notRead; // rows not read in full, which the caption counts
+        // Further checks of what was printed and of the HTML report, given the store's file.
+        std::function<void(const std::string& file, const Printed&, const std::string& err, const std::string& html)> check;
+        size_t cutTitles = 0; // detail sheets whose title is longer than a cell holds
+    };
+    const Case cases[] = {
+        {"a node index page zeroed", [&] { return zeroed; },
+         {}, 3, expected.size(), 3,
+         [&](const std::string& file, const Printed& printed, const std::string&, const std::string&) {
+             const std::regex reason("[0-9]+ items? could not be read: the B-tree page at " + Hex(page) +
+                                     " has the wrong type");
+             for (const auto& row : printed.rows) {
+                 if (row.at(8) != "Done") {
+                     EXPECT_TRUE(std::regex_match(row.at(8), reason)) << row.at(0) << ": " << row.at(8);
+                 }
+                 EXPECT_EQ(row.at(8).find(file), std::string::npos) << row.at(8);
+             }
+         }},
+        {"the sample whole", [&] { return sample; }, {}, 0, expected.size(), 0,
+         [&](const std::string&, const Printed& printed, const std::string& err, const std::string& html) {
+             for (const auto& row : printed.rows)
+                 EXPECT_EQ(row.at(8), "Done") << row.at(0);
+             EXPECT_EQ(err, "");
+             EXPECT_EQ(HtmlSummary(html), expected);
+         }},
+        {"a path with no folder", [&] { return sample; }, {"Mailbox\\"}, 3, 1, 1,
+         [&](const std::string&, const Printed& printed, const std::string& err, const std::string&) {
+             EXPECT_EQ(printed.rows.at(0), (std::vector<std::string>{"Mailbox\\", "", "", "", "", "", "", "",
+                                                                     "Skipped: no folder in path"}));
+             EXPECT_EQ(err, "report-runner: folder not read in full: Mailbox\\: Skipped: no folder in path\n");
+         }},
+        {"names holding control characters",
+         [&] {
+             return written("controls.pst", Store("Mailbox").Add(Folder("Inbox")
+                                                                     .Sub(Folder(std::string("nul\0here", 8)))
+                                                                     .Sub(Folder("tab\there"))
+                                                                     .Sub(Folder("line\nbreak"))
+                                                                     .Sub(Folder("cr\rhere\x7F"))));
+         },
+         {}, 0, 5, 0,
+         [&](const std::string&, const Printed& printed, const std::string&, const std::string&) {
+             std::vector<std::string> names;
+             for (const auto& row : printed.rows)
+                 names.push_back(row.at(0));
+             EXPECT_EQ(names, (std::vector<std::string>{"Mailbox\\Inbox\\", "Mailbox\\Inbox\\nul\u2400here\\",
+                                                         "Mailbox\\Inbox\\tab\u2409here\\",
+                                                         "Mailbox\\Inbox\\line\u240Abreak\\",
+                                                         "Mailbox\\Inbox\\cr\u240Dhere\u2421\\"}));
+         }},
+        // Every folder is listed, through a page that fails its checksum: named as such, never as not listed.
+        {"an unused byte of the block index's root page changed",
+         [&] {
+             std::string changed = bytes;
+             const size_t root = Le64(bytes, 240);
+             const size_t used = static_cast<uint8_t>(bytes.at(root + 488)) * static_cast<uint8_t>(bytes.at(root + 490));
+             changed.at(root + used + 1) ^= 0x5A;
+             return copy("flipped.pst", changed);
+         },
+         {}, 3, expected.size(), expected.size(),
+         [&](const std::string&, const Printed& printed, const std::string& err, const std::string&) {
+             for (const auto& row : printed.rows)
+                 EXPECT_EQ(row.at(8).rfind("items were read through a damaged part of the file", 0), 0u) << row.at(8);
+             EXPECT_EQ(err.find("folders not listed"), std::string::npos) << err;
+             EXPECT_NE(err.find("report-runner: read through a damaged part: Mailbox\\: subfolders were read through "
+                                "a damaged part of the file that could not be checked ("),
+                       std::string::npos)
+                 << err;
+         }},
+        {"a file cut short", [&] { return copy("cut.pst", bytes.substr(0, bytes.size() / 2)); }, {}, 3, 0, 0,
+         [&](const std::string& file, const Printed&, const std::string& err, const std::string&) {
+             EXPECT_EQ(err, "report-runner: store left out: '" + file + "': the file is cut short: it ends at byte " +
+                                std::to_string(bytes.size() / 2) + " but its header says it holds " +
+                                std::to_string(Le64(bytes, 184)) + " bytes\n");
+         }},
+        // The deepest path fits a cell, its sheet's title does not.
+        {"a path as long as a cell holds",
+         [&] {
+             return written("long.pst", Store("Mailbox").Add(Folder(longName).Sub(Folder(longName))));
+         },
+         {}, 0, 2, 0, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.store();
+        std::ofstream(profile, std::ios::trunc) << file << "\n";
+        std::vector<std::string> args;
+        for (const std::string& folder : c.folders)
+            args.insert(args.end(), {"--folder", folder});
+        const std::string html = scratch.File("report.html");
+        std::vector<std::string> htmlArgs = args;
+        htmlArgs.insert(htmlArgs.end(), {"--html", html});
+        const auto run = Runner(htmlArgs);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const Printed printed = Split(run.out);
+        ASSERT_EQ(printed.rows.size(), c.rows) << run.out;
+        std::vector<NotRead> notRead;
+        for (const auto& row : printed.rows) {
+            EXPECT_EQ(row.size(), 9u) << row.at(0);
+            if (row.at(8) != "Done")
+                notRead.push_back({row.at(0), row.at(8)});
+        }
+        EXPECT_EQ(notRead.size(), c.notRead) << run.out;
+        EXPECT_EQ(printed.caption, c.notRead == 0 ? std::string("Process completed successfully")
+                                                  : "Process completed: " + std::to_string(c.notRead) + " of " +
+                                                        std::to_string(c.rows) + " folder" + (c.rows == 1 ? "" : "s") +
+                                                        " not read in full (see Status)");
+        // The HTML report names each of them with its row's status; a whole one has no such list.
+        if (c.notRead == 0) {
+            EXPECT_EQ(HtmlNotRead(html), std::nullopt);
+        } else {
+            EXPECT_EQ(HtmlNotRead(html), notRead);
+        }
+        if (c.check)
+            c.check(file, printed, run.err, html);
+
+        if (!OpenpyxlMissing().empty())
+            continue;
+        std::vector<std::string> xlsxArgs = args;
+        xlsxArgs.insert(xlsxArgs.end(), {"--xlsx", scratch.File("report.xlsx")});
+        const auto book = Runner(xlsxArgs);
+        EXPECT_EQ(book.status, c.status) << book.err;
+        EXPECT_EQ(book.out, run.out);
+        WorkbookDump dump;
+        std::string error;
+        ASSERT_TRUE(DumpXlsx(scratch.File("report.xlsx"), dump, error)) << error;
+        ASSERT_NE(dump.Find("Main Report"), nullptr);
+        const DumpSheet& summary = *dump.Find("Main Report");
+        if (c.notRead == 0) {
+            EXPECT_EQ(WorkbookNotRead(dump), std::nullopt);
+            // Nothing below the summary's rows.
+            EXPECT_EQ(LastUsedRow(summary), std::max<int>(4, 4 + static_cast<int>(c.rows))) << "rows" << c.rows;
+        } else {
+            for (NotRead& folder : notRead)
+                folder.folder = WithoutTrailingBackslash(folder.folder);
+            EXPECT_EQ(WorkbookNotRead(dump), notRead);
+        }
+        // A text longer than a cell holds is cut and says so; the summary's links stay.
+        for (const DumpSheet& sheet : dump.sheets)
+            for (const auto& [at, cell] : sheet.cells)
+                EXPECT_LE(wxString::FromUTF8(cell.value).length(), 32767u) << sheet.name << "!" << at;
+        size_t cutTitles = 0;
+        for (int row = 5; summary.cells.count("B" + std::to_string(row)); ++row) {
+            const std::string at = "B" + std::to_string(row);
+            EXPECT_EQ(summary.links.count(at), 1u) << at;
+            const std::string name = summary.cells.at(at).value; // every name here is ASCII
+            const DumpSheet* detail = dump.Find("Detail of S. No. " + std::to_string(row - 4));
+            ASSERT_NE(detail, nullptr);
+            const std::string title = detail->cells.at("A1").value;
+            const std::string whole = "Report of \"" + name + "\" folder detail";
+            // Compared whole, shown by length and end: the texts run to pages.
+            const std::string shown = std::to_string(title.size()) + " bytes ending in " +
+                                      title.substr(title.size() < 24 ? 0 : title.size() - 24);
+            if (whole.size() > 32767) {
+                ++cutTitles;
+                EXPECT_TRUE(title == whole.substr(0, 32766) + "\u2026") << shown;
+            } else {
+                EXPECT_TRUE(title == whole) << shown;
+            }
+        }
+        EXPECT_EQ(cutTitles, c.cutTitles);
+    }
 }

@@ -70,20 +70,22 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
         bool writable;
         int status;
         std::string err;
+        std::string caption;
     } cases[] = {
-        {"nothing fails", [](MemoryFaults&) {}, true, 0, ""},
+        {"nothing fails", [](MemoryFaults&) {}, true, 0, "", "Process completed successfully\n"},
         {"the top folder's subfolders", [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders);
          },
          true, 3,
          prefix + "folders not listed: Mailbox\\: subfolders cannot be read: " +
-             InjectedCallFailure(id::FolderFolders, "Top of Personal Folders") + "\n"},
+             InjectedCallFailure(id::FolderFolders, "Top of Personal Folders") + "\n",
+         "Process completed successfully\n"},
         {"a subfolder list, an item and an item list", [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Folder, "Tree", id::FolderFolders)
                  .FailFetch(ObjectKind::Item, "bad")
                  .FailCall(ObjectKind::Folder, "Listless", id::FolderItems);
          },
-         true, 3, treeLine + itemsLine + listLine},
+         true, 3, treeLine + itemsLine + listLine, "Process completed: 2 of 3 folders not read in full (see Status)\n"},
         {"an item read in part and what the lists could not vouch for", [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Item, "ok", id::MailSize)
                  .ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 1 row lost")
@@ -92,10 +94,11 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
          true, 3,
          prefix + "folders not listed: Mailbox\\Tree\\: subfolders may be missing: 2 rows lost\n" + prefix +
              "folder not read in full: Mailbox\\Inbox\\: 1 item could not be read: " +
-             InjectedCallFailure(id::MailSize, "ok") + "; items may be missing: 1 row lost\n"},
+             InjectedCallFailure(id::MailSize, "ok") + "; items may be missing: 1 row lost\n",
+         "Process completed: 1 of 4 folders not read in full (see Status)\n"},
         // A report that cannot be written says more than what was not read.
         {"an item, and the report not written", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "bad"); }, false,
-         1, itemsLine},
+         1, itemsLine, "Report could not be written: "},
     };
     ScopedOleInit ole;
     shell::ScopedOpenRecorder noViewer([](const std::string&) {});
@@ -112,8 +115,7 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
 
         EXPECT_EQ(runner::Run(app, options, out.File(), err.File()), c.status);
         EXPECT_EQ(err.Text(), c.err);
-        const std::string caption = c.writable ? "Process completed successfully\n" : "Report could not be written: ";
-        EXPECT_NE(out.Text().find(caption), std::string::npos) << out.Text();
+        EXPECT_NE(out.Text().find(c.caption), std::string::npos) << out.Text();
     }
 }
 
@@ -161,6 +163,10 @@ TEST(RunnerRun, FoldersAskedForButSkippedAreNamedOnStandardErrorAndExitThree)
 
         EXPECT_EQ(runner::Run(app, options, out.File(), err.File()), c.err.empty() ? 0 : 3);
         EXPECT_EQ(err.Text(), c.err);
-        EXPECT_NE(out.Text().find("Process completed successfully\n"), std::string::npos) << out.Text();
+        const std::string caption = c.err.empty() ? "Process completed successfully\n"
+                                                  : "Process completed: 1 of " + std::to_string(c.folders.size()) +
+                                                        " folder" + (c.folders.size() == 1 ? "" : "s") +
+                                                        " not read in full (see Status)\n";
+        EXPECT_NE(out.Text().find(caption), std::string::npos) << out.Text();
     }
 }

@@ -36,6 +36,21 @@ bool IsStopRequested(void* context, int)
     return static_cast<const CReportApp*>(context)->m_bStop != 0;
 }
 
+const char* ListingProblemLabel(const wxString& line)
+{
+    // The store server's sentences for a list that stopped or lost entries; what remains is
+    // a list read whole, through a part of the file that could not be checked, or a store
+    // whose own properties are lost.
+    static const char* const notListed[] = {": subfolders cannot be read: ", ": subfolders after ",
+                                            ": store ID cannot be read; ", "subfolders may be missing: "};
+    for (const char* sentence : notListed)
+        if (line.Contains(sentence))
+            return "folders not listed";
+    if (line.Contains(": subfolders were read through a damaged part"))
+        return "read through a damaged part";
+    return "folders not read in full";
+}
+
 bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                                wxArrayString* entryIds, std::vector<TreeItemHandle>* items,
                                StoreTreeProblems* problems)
@@ -72,9 +87,25 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
     wxString message;
     if (!leftOut.empty())
         message = "These stores of the profile are left out:\n" + wxJoin(leftOut, '\n', '\0');
-    if (!unlisted.empty())
-        message += (message.empty() ? "" : "\n\n") + wxString("Not every folder could be listed:\n") +
-                   wxJoin(unlisted, '\n', '\0');
+    // Lines of one kind under one heading: a list read whole through a damaged part is listed.
+    const struct {
+        const char* label;
+        const char* heading;
+    } kinds[] = {
+        {"folders not listed", "Not every folder could be listed:\n"},
+        {"read through a damaged part", "These folders were listed through a damaged part of the file that could not be "
+                                        "checked:\n"},
+        {"folders not read in full", "These folders were listed but not read in full:\n"},
+    };
+    for (const auto& kind : kinds) {
+        wxArrayString lines;
+        for (const wxString& line : unlisted) {
+            if (std::string(ListingProblemLabel(line)) == kind.label)
+                lines.Add(line);
+        }
+        if (!lines.empty())
+            message += (message.empty() ? "" : "\n\n") + wxString(kind.heading) + wxJoin(lines, '\n', '\0');
+    }
     if (!message.empty())
         ui::AppMessageBox(message, wxOK);
     return filled;

@@ -35,6 +35,11 @@ wxString GetFolderPart(const wxString& path);
 // The stop callback of every store reader of a report; context is the CReportApp.
 bool IsStopRequested(void* context, int);
 
+// The label of a line about a folder's subfolder list after the tree fill: "folders not listed"
+// when folders may be missing from it, else what happened to a list that named every folder
+// ("read through a damaged part", "folders not read in full").
+const char* ListingProblemLabel(const wxString& line);
+
 // The columns of the progress grid, in their order.
 namespace report_grid {
 enum Column { FolderName, ItemCount, TotalSize, ItemTypes, ReadCount, UnreadCount, AttachmentCount,

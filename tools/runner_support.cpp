@@ -158,21 +158,6 @@ wxString VisibleControls(const wxString& text)
     return out;
 }
 
-const char* ListingLabel(const wxString& line)
-{
-    // The store server's sentences for a list that stopped or lost entries; what remains is
-    // a list read whole, through a part of the file that could not be checked, or a store
-    // whose own properties are lost.
-    static const char* const notListed[] = {": subfolders cannot be read: ", ": subfolders after ",
-                                            ": store ID cannot be read; ", "subfolders may be missing: "};
-    for (const char* sentence : notListed)
-        if (line.Contains(sentence))
-            return "folders not listed";
-    if (line.Contains(": subfolders were read through a damaged part"))
-        return "read through a damaged part";
-    return "folders not read in full";
-}
-
 namespace {
 
 void PrintLine(std::FILE* err, const char* what, const wxString& line)
@@ -207,7 +192,7 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
     }
     PrintLines(err, "store left out", problems.leftOutStores);
     for (const wxString& line : problems.unlistedFolders)
-        PrintLine(err, ListingLabel(line), line);
+        PrintLine(err, ListingProblemLabel(line), line);
     SelectFolders(options.folders, lists, app.m_taskInfo);
     SelectPeriod(options, app.m_taskInfo);
 

@@ -70,10 +70,6 @@ void SelectPeriod(const Options& options, CTaskInfo& settings);
 // U+2409): a cell stays one cell of one line, and a NUL does not end it.
 wxString VisibleControls(const wxString& text);
 
-// The label of a line about a folder's subfolder list: "folders not listed" when folders may be
-// missing from it, else what happened to a list that named every folder.
-const char* ListingLabel(const wxString& line);
-
 // The report: lists the stores through the session registered as the store server, runs the
 // job on options' folders and period, prints the rows and the caption on out and every store,
 // folder or item that could not be read on err. Returns the exit status (tools/README.md).

@@ -477,7 +477,8 @@ TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
 }
 
 // The tree fill's one message names the stores left out and, after them, the folders below which
-// not every folder could be listed, each with the reason.
+// not every folder could be listed, each with the reason; lists read whole through damage under a
+// heading of their own.
 TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessage)
 {
     const std::string folders = "Not every folder could be listed:\n"
@@ -496,6 +497,16 @@ TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessag
              f.FailCall(ObjectKind::Folder, "Sent Items", rdo::dispid::FolderFolders).FailFetch(ObjectKind::Store, "Beta");
          },
          {"These stores of the profile are left out:\n" + InjectedFetchFailure("Beta") + "\n\n" + folders}},
+        // A list read whole through a part of the file that could not be checked lists every folder.
+        {"a subfolder list is read through a damaged part",
+         [](MemoryFaults& f) {
+             f.ListGaps("Sent Items", rdo::FolderList::SubFolders,
+                        "subfolders were read through a damaged part of the file that could not be checked (the B-tree "
+                        "page at 0x4400 fails its checksum)");
+         },
+         {"These folders were listed through a damaged part of the file that could not be checked:\n"
+          "Alpha\\Sent Items\\: subfolders were read through a damaged part of the file that could not be checked (the "
+          "B-tree page at 0x4400 fails its checksum)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,8 +109,6 @@ const Bytes& Heap::Page(size_t index)
 
 size_t Heap::PageIndex(uint32_t hid) const { return m_ndb.GetFormat() == Format::Unicode4k ? hid >> 19 : hid >> 16; }
 
-uint64_t Heap::BlockOf(uint32_t hid) const { return m_tree.BlockId(PageIndex(hid)); }
-
 Bytes Heap::Item(uint32_t hid)
 {
     if (hid == 0)
@@ -262,7 +260,6 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         throw FormatError(where() + " has rows of no size");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
-        m_rowsHid = rows;
         m_rowCount = m_heapRows.size() / m_rowSize;
         if (m_rowCount > ndb.FileSize() / 64)
             throw FormatError(where() + " has more rows than the file holds objects");
@@ -293,20 +290,6 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     // compressed blocks could otherwise claim millions of rows from a small file.
     if (m_rowCount > ndb.FileSize() / 64)
         throw FormatError(where() + " has more rows than the file holds objects");
-}
-
-std::vector<uint64_t> TableContext::RowBlocks() const
-{
-    std::vector<uint64_t> blocks;
-    if (m_rowCount == 0)
-        return blocks;
-    if (!m_rowTree) {
-        blocks.push_back(m_heap.BlockOf(m_rowsHid));
-        return blocks;
-    }
-    for (size_t i = 0; i < m_rowTree->BlockCount(); ++i)
-        blocks.push_back(m_rowTree->BlockId(i));
-    return blocks;
 }
 
 std::optional<size_t> TableContext::Column(uint16_t id) const

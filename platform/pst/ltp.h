@@ -57,8 +57,6 @@ public:
     // The bytes of a heap item; empty for HID 0. Throws FormatError for a HID the heap lacks.
     Bytes Item(uint32_t hid);
     NodeDatabase& Ndb() { return m_ndb; }
-    // The block holding the heap page a HID lies on.
-    uint64_t BlockOf(uint32_t hid) const;
 
 private:
     const Bytes& Page(size_t index);
@@ -111,8 +109,6 @@ public:
     std::optional<RawValue> Cell(size_t row, size_t column);
     // The same with a limit on the value's size, as PropertyContext::Get takes it.
     std::optional<RawValue> Cell(size_t row, size_t column, size_t limit, bool prefix);
-    // The blocks the rows lie in (none for a table without rows). No two tables share one.
-    std::vector<uint64_t> RowBlocks() const;
 
 private:
     struct ColumnDesc {
@@ -130,7 +126,6 @@ private:
     size_t m_rowCount = 0;
     // The row matrix: in the heap (small tables) or in a subnode's data tree.
     Bytes m_heapRows;
-    uint32_t m_rowsHid = 0;
     std::unique_ptr<DataTree> m_rowTree;
     size_t m_rowsPerBlock = 0;
     size_t m_loadedBlock = ~size_t{0};

@@ -553,6 +553,14 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     const size_t keySize = ndb.GetFormat() == Format::Ansi ? 4 : 8;
     // Every block takes 64 bytes of the file at least.
     const uint64_t maxLeaves = ndb.FileSize() / 64;
+    // A block named twice would be read, and what it holds repeated, as often as the tree names it.
+    auto refuseRepeats = [&](std::vector<uint64_t> ids) {
+        for (uint64_t& id : ids)
+            id &= ~uint64_t{1};
+        std::sort(ids.begin(), ids.end());
+        if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
+            throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
+    };
     auto level = [&](uint64_t id, const Bytes& b, int want, auto&& self) -> void {
         auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
         if (b.size() < 8 || b[0] != kBlockTypeData || b[1] != want)
@@ -561,22 +569,17 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
         if (8 + count * keySize > b.size())
             throw FormatError(where() + " holds more entries than fit");
         if (want == 2) {
-            // An index block named twice would be read, and its leaves named, as often: refused
-            // before any is read.
+            // Index blocks are checked for repeats before any is read.
             std::vector<uint64_t> children;
             for (size_t i = 0; i < count; ++i) {
                 const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
                 if ((child & kInternalBit) == 0)
                     throw FormatError(where() + " points at a data block where an index belongs");
-                children.push_back(child & ~uint64_t{1});
+                children.push_back(child);
             }
-            std::sort(children.begin(), children.end());
-            if (std::adjacent_find(children.begin(), children.end()) != children.end())
-                throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
-            for (size_t i = 0; i < count; ++i) {
-                const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
+            refuseRepeats(children);
+            for (uint64_t child : children)
                 self(child, ndb.ReadBlock(child), 1, self);
-            }
             return;
         }
         for (size_t i = 0; i < count; ++i) {
@@ -593,13 +596,7 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
     if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
         throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
     level(bid, top, top[1], level);
-    // A block named twice would repeat its data (table rows) as often as the tree names it.
-    std::vector<uint64_t> sorted = m_leaves;
-    for (uint64_t& leaf : sorted)
-        leaf &= ~uint64_t{1};
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
+    refuseRepeats(m_leaves);
 }
 
 Bytes DataTree::Block(size_t index) const
@@ -651,10 +648,11 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
         const size_t entrySize = b[1] == 0 ? 3 * keySize : 2 * keySize;
         if (headerSize + count * entrySize > b.size())
             throw FormatError(where() + " holds more entries than fit");
-        if (b[1] == 0 && entries.size() + count > maxEntries)
-            throw FormatError(where() + " names more subnodes than the file holds");
-        if (b[1] == 0)
+        if (b[1] == 0) {
+            if (entries.size() + count > maxEntries)
+                throw FormatError(where() + " names more subnodes than the file holds");
             CountEntries(count);
+        }
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = b.data() + headerSize + i * entrySize;
             if (b[1] == 0) {

@@ -78,7 +78,6 @@ ValueLimit LimitOf(uint32_t tag)
     // names under the 255 of a Windows file name: a text the report shows that is longer than
     // 32 KiB (16,384 UTF-16 characters, 32,768 of an 8-bit code page) is damage, read no further.
     constexpr size_t kMaxShownText = 32 * 1024;
-    constexpr size_t kHeadersRead = kTransportHeadersRead;
     // Other values: as large as the reader takes any.
     constexpr size_t kAny = 64u << 20;
     switch (PropId(tag)) {
@@ -96,7 +95,7 @@ ValueLimit LimitOf(uint32_t tag)
     case 0x3707: // attachment long file name
         return {kMaxShownText, false};
     case 0x007D: // transport headers
-        return {kHeadersRead, true};
+        return {kTransportHeadersRead, true};
     default:
         return {kAny, false};
     }

@@ -127,7 +127,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     FolderStatsList records;
     m_foldersNotRead.clear();
     bool written = false;
-    size_t rows = 0;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
     try {
@@ -142,7 +141,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             const wxString entryId = At(m_taskInfo.m_arrEntryIds, i);
 
             const GridRowHandle row = grid->AddRow(grid->GetColumnCount());
-            ++rows;
             grid->SetItemText(row, FolderName, displayPath);
             grid->SetItemText(row, Status, kProcessing);
             const wxString storePart = GetStorePart(displayPath);
@@ -232,12 +230,15 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     m_reportWritten = written;
 
     if (dialog) {
+        // Every folder asked for has its row once the report is written (a stop or a failure is
+        // captioned as such).
+        const size_t asked = m_taskInfo.m_arrFolderPaths.size();
         if (m_bStop)
             dialog->SetCaption(kAborted);
         else if (!written)
             dialog->SetCaption(kNotWritten + path + (refusal.empty() ? wxString() : " (" + refusal + ")"));
         else if (!m_foldersNotRead.empty())
-            dialog->SetCaption(wxString::Format(kCompletedNotWhole, m_foldersNotRead.size(), rows, rows == 1 ? "" : "s"));
+            dialog->SetCaption(wxString::Format(kCompletedNotWhole, m_foldersNotRead.size(), asked, asked == 1 ? "" : "s"));
         else
             dialog->SetCaption(kCompleted);
         dialog->EnableClose(true);

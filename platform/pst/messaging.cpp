@@ -49,6 +49,32 @@ std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid)
     return std::make_unique<TableContext>(ndb, node->dataBid, node->subBid);
 }
 
+// A table naming one attachment in several rows would count it as often: each is kept where it is
+// first named. Small tables, the most of them, are checked in place.
+void Message::KeepFirstOfEach(std::vector<Row>& rows)
+{
+    auto same = [](const Row& a, const Row& b) { return a.failure.empty() && b.failure.empty() && a.nid == b.nid; };
+    bool repeats = false;
+    if (rows.size() <= 16) {
+        for (size_t i = 1; i < rows.size() && !repeats; ++i)
+            repeats = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const Row& r) { return same(r, rows[i]); });
+    } else {
+        std::vector<uint32_t> sorted;
+        sorted.reserve(rows.size());
+        for (const Row& r : rows) {
+            if (r.failure.empty())
+                sorted.push_back(r.nid);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    }
+    if (repeats) {
+        std::unordered_set<uint32_t> seen;
+        std::erase_if(rows, [&](const Row& r) { return r.failure.empty() && !seen.insert(r.nid).second; });
+    }
+}
+
 const std::vector<Message::Row>& Message::Attachments()
 {
     if (!m_tableRead) {
@@ -69,28 +95,7 @@ const std::vector<Message::Row>& Message::Attachments()
                     rows[row].failure = e.what();
                 }
             }
-            // A table naming one attachment in several rows would count it as often: each once,
-            // where it is first named. Small tables, the most of them, are checked in place.
-            auto same = [](const Row& a, const Row& b) { return a.failure.empty() && b.failure.empty() && a.nid == b.nid; };
-            bool repeats = false;
-            if (rows.size() <= 16) {
-                for (size_t i = 1; i < rows.size() && !repeats; ++i)
-                    repeats = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
-                                          [&](const Row& r) { return same(r, rows[i]); });
-            } else {
-                std::vector<uint32_t> sorted;
-                sorted.reserve(rows.size());
-                for (const Row& r : rows) {
-                    if (r.failure.empty())
-                        sorted.push_back(r.nid);
-                }
-                std::sort(sorted.begin(), sorted.end());
-                repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-            }
-            if (repeats) {
-                std::unordered_set<uint32_t> seen;
-                std::erase_if(rows, [&](const Row& r) { return r.failure.empty() && !seen.insert(r.nid).second; });
-            }
+            KeepFirstOfEach(rows);
             m_attachments = std::move(rows);
         }
         m_tableRead = true;

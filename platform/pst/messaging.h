@@ -57,6 +57,7 @@ private:
     };
     // The attachment rows, in table order, each attachment once.
     const std::vector<Row>& Attachments();
+    static void KeepFirstOfEach(std::vector<Row>& rows);
     NodeDatabase& m_ndb;
     LazyProperties m_properties;
     bool m_tableRead = false;

@@ -609,20 +609,13 @@ Bytes DataTree::Block(size_t index) const
 Bytes DataTree::All(size_t limit, bool cut) const
 {
     Bytes all;
-    auto tooLarge = [&] { return FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes"); };
-    size_t i = 0;
-    for (; i < m_leaves.size() && all.size() < limit; ++i) {
+    for (size_t i = 0; i < m_leaves.size() && !(cut && all.size() >= limit); ++i) {
         const Bytes b = Block(i);
+        // Also when the limit was reached on a block's end: a value that goes on is as long as
+        // one that overran it.
         if (b.size() > limit - all.size() && !cut)
-            throw tooLarge();
+            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
         all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), limit - all.size())));
-    }
-    // The limit reached on a block's end: a value that goes on is as long as one that overran it.
-    if (!cut) {
-        for (; i < m_leaves.size(); ++i) {
-            if (!Block(i).empty())
-                throw tooLarge();
-        }
     }
     return all;
 }

@@ -196,7 +196,6 @@ private:
     Budget m_budget;
     uint64_t m_suspectReads = 0;
     uint64_t m_suspectPage = 0; // offset of the last page failing its checksum
-
 };
 
 } // namespace pstfile

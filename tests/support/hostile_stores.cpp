@@ -406,9 +406,9 @@ void OneMailNamedOften(const std::string& path, int contentsRows, int attachment
 }
 
 namespace {
-// The mails' nodes name `parent` as their parent when given, else Inbox.
+// The mails' nodes name as their parent what `parent` gives for each (by NID), else Inbox.
 void MailsListedByFolders(const std::string& path, int mails, int folders, bool searchFolder,
-                          std::optional<uint32_t> parent)
+                          const std::function<uint32_t(uint32_t)>& parent)
 {
     std::vector<std::string> subjects;
     TextRows rows;
@@ -434,8 +434,10 @@ void MailsListedByFolders(const std::string& path, int mails, int folders, bool 
     const Replace contents = TableOf(model::tag::Subject, rows, false);
     replace[kTopHierarchy] = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         hierarchy(ndb, dataBid, subBid);
-        for (int i = 0; parent && i < mails; ++i)
-            ndb.Reparent(InboxMail(static_cast<uint32_t>(i)), *parent);
+        for (int i = 0; parent && i < mails; ++i) {
+            const uint32_t mail = InboxMail(static_cast<uint32_t>(i));
+            ndb.Reparent(mail, parent(mail));
+        }
         if (!searchFolder)
             return;
         ndb.AddNode(kFound, Records(false).Text(0x3001, "Found").Write(ndb), 0, kNidIpmSubtree);
@@ -451,12 +453,17 @@ void MailsListedByFolders(const std::string& path, int mails, int folders, bool 
 
 void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder)
 {
-    MailsListedByFolders(path, mails, folders, searchFolder, std::nullopt);
+    MailsListedByFolders(path, mails, folders, searchFolder, {});
 }
 
 void MailsOfNoFolder(const std::string& path, int mails, int folders, uint32_t parent)
 {
-    MailsListedByFolders(path, mails, folders, false, parent);
+    MailsListedByFolders(path, mails, folders, false, [parent](uint32_t) { return parent; });
+}
+
+void MailsOfThemselves(const std::string& path, int mails, int folders)
+{
+    MailsListedByFolders(path, mails, folders, false, [](uint32_t mail) { return mail; });
 }
 
 void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name)
@@ -628,24 +635,55 @@ void MailsSharingAttachments(const std::string& path, int mails, int attachments
 
 void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars)
 {
+    if (chained)
+        ChainsSharingOneName(path, 1, folders, chars);
+    else
+        ChainsSharingOneName(path, folders, 1, chars);
+}
+
+void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars)
+{
     const Replace top = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         const uint64_t name = ndb.WriteData(Utf16(std::string(static_cast<size_t>(chars), 'N')));
         const uint64_t pc = Records(false).InSubnode(0x3001, kLongValue).Text(0x3613, "IPF.Note").Write(ndb);
         const uint64_t sub = ndb.WriteSubnodes({{kLongValue, name, 0}});
         TextRows rows{{kInbox, "Inbox"}};
-        for (int i = 0; i < folders; ++i) {
+        for (int i = 0; i < chains * levels; ++i) {
             const uint32_t nid = CraftedFolder(static_cast<uint32_t>(i));
-            if (!chained || i == 0)
-                rows.emplace_back(nid, "Shared " + std::to_string(i + 1));
+            const bool first = i % levels == 0;
+            if (first)
+                rows.emplace_back(nid, "Shared " + std::to_string(i / levels + 1));
             if (i > 0) {
                 ndb.AddReference(pc);
                 ndb.AddReference(sub);
             }
-            ndb.AddNode(nid, pc, sub, chained && i > 0 ? CraftedFolder(static_cast<uint32_t>(i - 1)) : kNidIpmSubtree);
+            ndb.AddNode(nid, pc, sub, first ? kNidIpmSubtree : CraftedFolder(static_cast<uint32_t>(i - 1)));
         }
         TableOf(model::tag::DisplayName, rows, false)(ndb, dataBid, subBid);
     };
     WriteReplacing(InboxWith({"One"}), path, ShortUnicode(), {{kTopHierarchy, top}});
+}
+
+void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t bytes)
+{
+    std::vector<std::string> subjects;
+    std::map<uint32_t, Replace> replace;
+    for (int i = 0; i < mails; ++i) {
+        subjects.push_back("Mail " + std::to_string(i + 1));
+        replace[InboxMail(static_cast<uint32_t>(i))] = [i, bytes, subject = subjects.back()](
+                                                           NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+            const uint64_t value = Repeated(ndb, Utf16("Received: from relay" + std::to_string(i + 1) + ".example.com\r\n"),
+                                            bytes, true);
+            dataBid = Records(true)
+                          .Text(0x0037, subject)
+                          .Text(0x001A, "IPM.Note")
+                          .Int(0x0E07, kRead)
+                          .InSubnode(0x007D, kLongValue)
+                          .Write(ndb);
+            subBid = ndb.WriteSubnodes({{kLongValue, value, 0}});
+        };
+    }
+    WriteReplacing(InboxWith(subjects), path, Compressed4k(), replace);
 }
 
 void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockBytes, bool compressed)

@@ -97,10 +97,16 @@ constexpr uint32_t CraftedFolder(uint32_t index) { return (0x4000 + index) << 5 
 // first below the top; else all lie side by side below the top. The crafted folders have no
 // tables: their subfolders are found through the node index, which names each one's parent.
 void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars);
+// `chains` chains of `levels` such folders side by side below the top, each chain's first folder
+// listed by the top's table: CraftedFolder(c * levels) to CraftedFolder(c * levels + levels - 1)
+// for chain c.
+void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars);
 
 // As MailsListedByOtherFolders (no search folder), but the mails' nodes name `parent` as their
 // parent: no folder of the store (0, a node of another kind, a folder the store lacks).
 void MailsOfNoFolder(const std::string& path, int mails, int folders, uint32_t parent);
+// The same, but each mail's node names the mail itself as its parent.
+void MailsOfThemselves(const std::string& path, int mails, int folders);
 
 // Inbox's one mail, "Sender", has a sender name (0x0C1A) of 'S' in UTF-16, one block of each size
 // given (even numbers of bytes): blocks inflating from a 4 KiB-page store's compressed ones (up
@@ -112,5 +118,11 @@ void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockByt
 // which give the table its size) fails its checksum. Row r names an attachment of its own,
 // "file r+1.txt".
 void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock);
+
+// Not crafted: what a mail program could write, as far as the format lets a block inflate. A
+// 4 KiB-page store with compressed blocks whose Inbox holds `mails` mails ("Mail 1"...), each with
+// transport headers of its own of `bytes` bytes (a line naming the mail, repeated) in blocks that
+// inflate to 64 KB each.
+void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t bytes);
 
 } // namespace pst::hostile

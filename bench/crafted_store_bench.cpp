@@ -69,6 +69,9 @@ int main(int argc, char** argv)
          [](const std::string& p) { hostile::FoldersSharingOneName(p, 5000, false, 16000); }},
         {"5 mails of no folder in three tables", [](const std::string& p) { hostile::MailsOfNoFolder(p, 5, 2, 0); }},
         {"sender of two 32 KiB blocks", [](const std::string& p) { hostile::SenderInBlocks(p, {32768, 32768}, true); }},
+        {"10 chains of 10 folders sharing a 3,000-char name",
+         [](const std::string& p) { hostile::ChainsSharingOneName(p, 10, 10, 3000); }},
+        {"5 mails naming themselves in three tables", [](const std::string& p) { hostile::MailsOfThemselves(p, 5, 2); }},
     };
     std::printf("%-48s %9s  %-8s %8s %9s %5s %6s\n", "store", "size", "runner", "wall s", "RSS MB", "exit", "named");
     for (size_t s = 0; s < stores.size(); ++s) {

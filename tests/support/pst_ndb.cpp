@@ -558,9 +558,14 @@ void NdbWriter::WriteMaps(uint64_t eof, uint64_t& amapLast, uint64_t& amapFree)
         writeMapPage(kFPMap, RegionStart(f, k) + 2 * f.page, allSet.data());
     amapFree *= f.mapUnit;
     amapLast = RegionStart(f, regions - 1);
-    // The file ends where the last map's span ends.
-    const uint8_t zero = 0;
-    WriteAt(eof - 1, &zero, 1);
+    // The file ends where the last map's span ends; a byte past what was written makes it so, but
+    // never over the end of a page written there (an ANSI page ends in its CRC).
+    if (fseeko(m_file, 0, SEEK_END) != 0)
+        throw WriteError("cannot write the store file");
+    if (static_cast<uint64_t>(ftello(m_file)) < eof) {
+        const uint8_t zero = 0;
+        WriteAt(eof - 1, &zero, 1);
+    }
 }
 
 void NdbWriter::WriteHeader(const std::vector<uint32_t>& nextNidIndex, uint64_t eof, uint64_t amapLast,

@@ -1,6 +1,7 @@
 // The PST writer against the independent readers: pffinfo, pffexport (libpff) and readpst
 // (libpst) must read every fixture without complaint and show what the model holds.
 #include "tests/support/pst_writer.h"
+#include "platform/pst/ndb.h"
 #include "tests/report/report_test_files.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/sample_stores.h"
@@ -160,5 +161,26 @@ TEST(PstWriter, ItemsGivenFolderByFolderMakeTheSameFile)
     const std::string whole((std::istreambuf_iterator<char>(a)), {}), parts((std::istreambuf_iterator<char>(b)), {});
     EXPECT_GT(whole.size(), 0u);
     EXPECT_TRUE(whole == parts);
+}
+} // namespace
+
+namespace {
+// A file ending after its last page ends in a page of the block B-tree, written last: its trailer
+// (in ANSI files, its CRC last) stays whole. Every block is looked up through that tree.
+TEST(PstWriter, AFileEndingAfterItsLastPageKeepsThatPageWhole)
+{
+    for (pst::Format format : {pst::Format::Ansi, pst::Format::Unicode, pst::Format::Unicode4k}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        pst::WriteOneMail(path, format, "Short");
+        pstfile::NodeDatabase ndb(path);
+        size_t found = 0;
+        ndb.ForEachNode([&](const pstfile::NodeEntry& node) {
+            found += ndb.FindBlock(node.dataBid).has_value();
+        });
+        EXPECT_GT(found, 10u);
+        EXPECT_EQ(ndb.SuspectReads(), 0u) << ndb.SuspectPage();
+    }
 }
 } // namespace

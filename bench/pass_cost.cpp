@@ -37,20 +37,10 @@ constexpr int kMeters = 4;
 const char* const kMeterNames[kMeters] = {"bytes/B", "objects/B", "names/B", "paths/B"};
 
 // What the pass spent on each meter.
-template <class W> std::array<uint64_t, kMeters> SpentOf(const W& w)
+std::array<uint64_t, kMeters> Spent(const pstfile::NodeDatabase& ndb)
 {
-    if constexpr (requires { w.paths; })
-        return {w.bytes, w.objects, w.names, w.paths};
-    else
-        return {w.decodedBytes, w.entries, 0, w.text}; // OLDAPI
-}
-std::array<uint64_t, kMeters> Spent(const pstfile::NodeDatabase& ndb) { return SpentOf(ndb.WorkDone()); }
-template <class B> B AllOf(uint64_t all)
-{
-    B b;
-    if constexpr (requires { b.paths; }) { b.bytes = b.objects = b.names = b.paths = all; }
-    else { b.bytes = b.objects = b.text = all; } // OLDAPI
-    return b;
+    const pstfile::Budget& w = ndb.WorkDone();
+    return {w.bytes, w.objects, w.names, w.paths};
 }
 
 struct Row {
@@ -68,7 +58,7 @@ Row Measure(const std::string& path, const std::string& name)
     try {
         rdo::PstStore store(wxString::FromUTF8(path), 1252);
         constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max() / 2;
-        store.Database().SetPassBudget(AllOf<pstfile::Budget>(kAll));
+        store.Database().SetPassBudget({kAll, kAll, kAll, kAll});
         walk::Walker walker;
         walker.Store(store);
         row.size = store.Database().FileSize();

@@ -134,6 +134,8 @@ Bytes Heap::Item(uint32_t hid)
     const size_t end = Le16(page.data() + mapAt + 4 + index * 2);
     if (start > end || end > mapAt)
         throw FormatError(where() + " has bad bounds");
+    // Copied out each time it is asked for: many cells may name one item.
+    m_ndb.CountBytes(end - start);
     return Slice(page.data() + start, end - start);
 }
 
@@ -258,11 +260,15 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
         return;
     if (m_rowSize == 0)
         throw FormatError(where() + " has rows of no size");
+    // A fault of every row is the table's, named once.
+    if (m_rowIdOffset + 4 > m_rowSize)
+        throw FormatError(where() + "'s rows are too short for their IDs");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
         m_rowCount = m_heapRows.size() / m_rowSize;
         if (m_rowCount > ndb.FileSize() / 64)
             throw FormatError(where() + " has more rows than the file holds objects");
+        ndb.CountEntries(m_rowCount);
         return;
     }
     const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
@@ -290,6 +296,8 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     // compressed blocks could otherwise claim millions of rows from a small file.
     if (m_rowCount > ndb.FileSize() / 64)
         throw FormatError(where() + " has more rows than the file holds objects");
+    // Every row is paid for here, once, whatever its readers ask of it.
+    ndb.CountEntries(m_rowCount);
 }
 
 std::optional<size_t> TableContext::Column(uint16_t id) const
@@ -305,7 +313,6 @@ const uint8_t* TableContext::Row(size_t row)
 {
     if (row >= m_rowCount)
         throw FormatError("'" + m_heap.Ndb().Path() + "': a table has no row " + std::to_string(row));
-    m_heap.Ndb().CountEntries(1);
     if (!m_rowTree)
         return m_heapRows.data() + row * m_rowSize;
     const size_t block = row / m_rowsPerBlock;
@@ -322,8 +329,6 @@ const uint8_t* TableContext::Row(size_t row)
 
 uint32_t TableContext::RowId(size_t row)
 {
-    if (m_rowIdOffset + 4 > m_rowSize)
-        throw FormatError("'" + m_heap.Ndb().Path() + "': a table's rows are too short for their IDs");
     return Le32(Row(row) + m_rowIdOffset);
 }
 

@@ -81,10 +81,9 @@ const std::vector<Message::Row>& Message::Attachments()
         PropertyContext& pc = Properties();
         if (const std::optional<SubnodeEntry> sub = pc.Children().Find(kNidAttachmentTable)) {
             // Kept only once the table could be opened: a failed open fails again when asked again.
+            // Its rows are paid for whole when it opens: messages sharing one large table fail
+            // there once the budget is spent, not row by row.
             TableContext table(m_ndb, sub->dataBid, sub->subBid);
-            // Charged whole to the pass first: messages sharing one large table would otherwise
-            // have each row fail one by one once the budget is spent.
-            m_ndb.CountEntries(table.RowCount());
             std::vector<Row> rows(table.RowCount());
             // A row block that cannot be read fails the attachments it holds, not the others.
             for (size_t row = 0; row < rows.size(); ++row) {

@@ -83,6 +83,10 @@ constexpr size_t kCacheSlots = 4096;
 constexpr size_t kWindow = 64 * 1024;
 // Inflated data of one block never exceeds this (4 KiB-page files keep the size in 16 bits).
 constexpr size_t kMaxInflated = 65536;
+// What inflating costs the pass, against the room a block takes: a healthy store of very
+// compressible blocks (128 times at most) costs 16 times its size, a crafted one 8 bytes of
+// inflating per byte it is charged.
+constexpr size_t kInflatedPerRoom = 8;
 // Fuzzing builds pass over checksums so that changed bytes reach the checks behind them.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr bool kVerifyChecksums = false;
@@ -358,23 +362,20 @@ std::string NodeDatabase::SuspectPage() const
 
 Budget Budget::For(uint64_t fileSize)
 {
-    // A pass that walks every folder, item and attachment the way a tree fill and a report read
-    // them (bench/pass_cost) needs at most, per byte of file: 0.73 block bytes decoded (written
-    // stores of 1,000,000 mails in every form; the most demanding real sample 0.59), 0.92 entries
-    // and objects per 64 bytes (real samples 0.53) and 0.002 characters of folder text. The
-    // factors leave more than ten times that: compressed stores of very compressible properties
-    // inflate more, and a property context can hold up to eight records per 64 bytes. The bases
-    // are for files smaller than any a mail program writes (265 KB when empty).
+    // FACTORS: set from bench/pass_cost below.
     constexpr uint64_t kBytesPerByte = 32;
     constexpr uint64_t kObjectsPer64Bytes = 32;
-    constexpr uint64_t kTextPerByte = 1;
+    constexpr uint64_t kNamesPerByte = 1;
+    constexpr uint64_t kPathsPerByte = 64;
     constexpr uint64_t kBytesBase = 1ull << 20;
     constexpr uint64_t kObjectsBase = 64ull << 10;
-    constexpr uint64_t kTextBase = 64ull << 10;
+    constexpr uint64_t kNamesBase = 64ull << 10;
+    constexpr uint64_t kPathsBase = 1ull << 20;
     Budget b;
     b.bytes = kBytesBase + kBytesPerByte * fileSize;
     b.objects = kObjectsBase + kObjectsPer64Bytes * (fileSize / 64);
-    b.text = kTextBase + kTextPerByte * fileSize;
+    b.names = kNamesBase + kNamesPerByte * fileSize;
+    b.paths = kPathsBase + kPathsPerByte * fileSize;
     return b;
 }
 
@@ -382,7 +383,8 @@ void NodeDatabase::OverBudget() const { throw FormatError("'" + m_path + "': " +
 
 void NodeDatabase::CheckBudget() const
 {
-    if (m_work.decodedBytes > m_budget.bytes || m_work.entries > m_budget.objects || m_work.text > m_budget.text)
+    if (m_work.bytes > m_budget.bytes || m_work.objects > m_budget.objects || m_work.names > m_budget.names ||
+        m_work.paths > m_budget.paths)
         OverBudget();
 }
 
@@ -482,17 +484,35 @@ std::optional<BlockInfo> NodeDatabase::FindBlock(uint64_t bid)
 
 Bytes NodeDatabase::ReadBlock(uint64_t bid)
 {
+    const uint64_t key = bid & ~uint64_t{1};
+    if (const auto bad = m_badBlocks.find(key); bad != m_badBlocks.end())
+        throw FormatError(bad->second);
     const Layout& l = LayoutOf(m_format);
     const std::optional<BlockInfo> info = FindBlock(bid);
+    // Paid for when looked up, whatever it turns out to hold: the room it takes in the file (a
+    // missing block the least a block takes).
+    const size_t stored = info ? info->size : 0;
+    const size_t room = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
+    CountBytes(room);
+    try {
+        return ReadCheckedBlock(bid, info, room);
+    } catch (const FormatError& e) {
+        m_badBlocks.emplace(key, e.what());
+        throw;
+    }
+}
+
+Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo>& info, size_t room)
+{
+    const Layout& l = LayoutOf(m_format);
     auto where = [&] { return "'" + m_path + "': block " + Hex(bid); };
     if (!info)
         throw FormatError(where() + " is missing");
     const size_t stored = info->size;
     if (stored > l.maxBlockData)
         throw FormatError(where() + " is larger than a block can be");
-    const size_t total = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
-    const uint8_t* block = ReadNear(m_windows, std::size(m_windows), info->offset, total);
-    const uint8_t* trailer = block + total - l.blockTrailer;
+    const uint8_t* block = ReadNear(m_windows, std::size(m_windows), info->offset, room);
+    const uint8_t* trailer = block + room - l.blockTrailer;
     const uint16_t trailerSize = Le16(trailer);
     uint64_t trailerBid;
     uint32_t crc;
@@ -509,12 +529,13 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
         throw FormatError(where() + " fails its checksum");
     const bool external = (bid & kInternalBit) == 0;
     const size_t inflated = m_format == Format::Unicode4k ? Le16(trailer + 18) : 0;
-    // Charged before the work: what is inflated or decoded and handed out, and at least the 64
-    // bytes a block takes in the file (a tree of empty blocks costs its reads too).
-    Spend(m_work.decodedBytes, m_budget.bytes, std::max({inflated, stored, size_t{64}}));
     Bytes data(block, block + stored);
     if (m_format == Format::Unicode4k) {
         if (inflated > stored) {
+            // Inflating costs more than the room the block takes where it inflates more than
+            // kInflatedPerRoom times (the format lets a block inflate 128 times its room).
+            if (inflated / kInflatedPerRoom > room)
+                CountBytes(inflated / kInflatedPerRoom - room);
             Bytes out(std::min(inflated, kMaxInflated));
             z_stream z{};
             // zlib-wrapped when the stream starts with a zlib header, raw deflate otherwise.

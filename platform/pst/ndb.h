@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pstfile {
@@ -72,13 +73,15 @@ struct BlockInfo {
 
 class NodeDatabase;
 
-// What one pass over a store (the tree fill, one report) may make the reader do, in proportion to
-// the file's size: a crafted file can name one part of itself any number of times (shared, repeated
-// or nested structures no single rule names), so every read is charged against this.
+// What one pass over a store (the tree fill, one report) may make the reader do, and what it has
+// done, in proportion to the file's size: a crafted file can name one part of itself any number of
+// times (shared, repeated or nested structures no single rule names), so every read is charged
+// against this, once, before it is made.
 struct Budget {
-    uint64_t bytes = 0;   // block bytes decoded and inflated
-    uint64_t objects = 0; // entries parsed (rows, heap B-tree records, subnodes) and objects handed out
-    uint64_t text = 0;    // characters of folder names and paths handed out
+    uint64_t bytes = 0;   // blocks read (their room in the file, or an eighth of what they inflate to), heap items copied
+    uint64_t objects = 0; // rows of tables opened, heap B-tree records, subnodes, folders and items handed out
+    uint64_t names = 0;   // characters of folder names handed out, each folder's own once
+    uint64_t paths = 0;   // characters of the folder paths handed out (callers keep them)
     static Budget For(uint64_t fileSize);
 };
 
@@ -131,22 +134,17 @@ public:
     // damaged pages are passed over with what lies below them. Returns how many were.
     size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
-    // What this pass has cost so far: bytes of block data handed out (decoded and inflated),
-    // entries of tables and trees parsed and objects handed out, characters of folder text.
-    struct Work {
-        uint64_t decodedBytes = 0;
-        uint64_t entries = 0;
-        uint64_t text = 0;
-    };
-    const Work& WorkDone() const { return m_work; }
+    // What this pass has cost so far, and what it may cost. A pass opens the file afresh: nothing
+    // of one pass's reading carries over to the next.
+    const Budget& WorkDone() const { return m_work; }
     const Budget& PassBudget() const { return m_budget; }
     void SetPassBudget(const Budget& budget) { m_budget = budget; }
-    // A new pass (a report over a store kept open) starts with nothing spent.
-    void StartPass() { m_work = Work{}; }
-    // Charge n entries or objects, or n characters of folder text, to the pass: past its budget,
-    // throws FormatError (kOverBudget) and charges nothing.
-    void CountEntries(uint64_t n) { Spend(m_work.entries, m_budget.objects, n); }
-    void CountText(uint64_t n) { Spend(m_work.text, m_budget.text, n); }
+    // Charge n objects, or n characters of names or paths, to the pass: past its budget, throws
+    // FormatError (kOverBudget) and charges nothing.
+    void CountEntries(uint64_t n) { Spend(m_work.objects, m_budget.objects, n); }
+    void CountNames(uint64_t n) { Spend(m_work.names, m_budget.names, n); }
+    void CountPaths(uint64_t n) { Spend(m_work.paths, m_budget.paths, n); }
+    void CountBytes(uint64_t n) { Spend(m_work.bytes, m_budget.bytes, n); }
     // Throws FormatError (kOverBudget) when the budget of this pass is spent.
     void CheckBudget() const;
 
@@ -158,6 +156,7 @@ public:
 
 private:
     void Spend(uint64_t& spent, uint64_t allowed, uint64_t n);
+    Bytes ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo>& info, size_t room);
     [[noreturn]] void OverBudget() const;
     struct Page;
     template <class Visit> bool Search(bool nodeTree, uint64_t key, Visit visit);
@@ -192,7 +191,9 @@ private:
     Bytes m_scratch;
     Window m_windows[3];
     uint64_t m_reads = 0;
-    Work m_work;
+    // Blocks that failed (missing, damaged): asked again, they fail again without a read.
+    std::unordered_map<uint64_t, std::string> m_badBlocks;
+    Budget m_work;
     Budget m_budget;
     uint64_t m_suspectReads = 0;
     uint64_t m_suspectPage = 0; // offset of the last page failing its checksum

@@ -21,6 +21,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A subfolder refused because its row names a folder listed elsewhere (or none at all): the
+// refusal hides no folder below it.
+class ListedElsewhere : public BackendError {
+public:
+    using BackendError::BackendError;
+};
+
 enum class PropType { Int32, Int64, Bool, Time, String, Binary };
 
 struct PropValue {

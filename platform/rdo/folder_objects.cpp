@@ -103,10 +103,19 @@ protected:
 };
 
 // A subfolder that could not be fetched: it keeps its place among its siblings, and every read
-// of it fails with the reason, so a caller can show it and say why.
+// of it fails with the reason, so a caller can show it and say why. Unless its row names a folder
+// listed elsewhere, the folders below it are not reached either, and its list of them says so.
 class UnreadableFolder : public FolderSource {
 public:
-    explicit UnreadableFolder(std::string reason) : m_reason(std::move(reason)) {}
+    UnreadableFolder(std::string reason, bool hidesSubfolders)
+        : m_reason(std::move(reason)), m_hidesSubfolders(hidesSubfolders)
+    {
+    }
+    std::string ReadGaps(FolderList list) override
+    {
+        return list == FolderList::SubFolders && m_hidesSubfolders ? "its subfolders are not listed: " + m_reason
+                                                                   : std::string();
+    }
     wxString Name() override { throw BackendError(m_reason); }
     wxString ContainerClass() override { throw BackendError(m_reason); }
     wxString EntryId() override { throw BackendError(m_reason); }
@@ -118,6 +127,7 @@ public:
 
 private:
     std::string m_reason;
+    bool m_hidesSubfolders;
 };
 
 // A folder's subfolders. GetNextFolder before any GetFirstFolder starts at the first; after
@@ -156,8 +166,10 @@ private:
         std::shared_ptr<FolderSource> folder;
         try {
             folder = m_source->SubFolder(index);
+        } catch (const ListedElsewhere& e) {
+            folder = std::make_shared<UnreadableFolder>(e.what(), false);
         } catch (const BackendError& e) {
-            folder = std::make_shared<UnreadableFolder>(e.what());
+            folder = std::make_shared<UnreadableFolder>(e.what(), true);
         }
         return NewFolderObject(m_store, std::move(folder));
     }

@@ -106,10 +106,10 @@ PstFolder::Listing& PstFolder::Read(uint32_t tableType)
             listing.suspect = m_file->IndexSuspect();
     }
     listing.read = true;
-    // Charged whole when read: lists shared by many folders (tables, or a node index naming one
-    // parent) would otherwise have each row refused one by one in every folder.
+    // A table's rows were paid for when it opened; what the node index stands in with is paid for
+    // whole here, so that a list shared by many folders fails once in each, not row by row.
     try {
-        m_file->ndb.CountEntries(listing.Count());
+        m_file->ndb.CountEntries(listing.table ? 0 : listing.Count());
     } catch (const pstfile::FormatError& e) {
         listing.failure = (wxString::Format("cannot list the %s of ", subfolders ? "subfolders" : "items") + m_what +
                            ": " + wxString::FromUTF8(e.what()))
@@ -150,15 +150,16 @@ PstFolder::Owner PstFolder::OwnerOf(const pstfile::NodeEntry& node, std::string&
     // Search folders list other folders' messages by design; a normal folder lists its own. An
     // object whose node names another folder of the store as its parent is that folder's (rows
     // of one table shared by two folders would count them in both).
-    if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder || node.parent == m_nid || node.parent == node.nid)
+    if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder || node.parent == m_nid)
         return Owner::This;
+    // Only the root folder names itself as its parent: anything else that does names no folder.
+    if (node.parent == node.nid)
+        return node.nid == pstfile::kNidRootFolder ? Owner::This : Owner::None;
     const uint32_t type = pstfile::NidType(node.parent);
     if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
         return Owner::None;
     const Lookup parent = LookUp(node.parent, suspect);
-    // An index that cannot be searched there leaves the object to this folder.
-    if (!parent.done)
-        return Owner::This;
+    // A parent the index cannot find, or cannot be searched for, is no folder the object counts in.
     return parent.node ? Owner::Other : Owner::None;
 }
 
@@ -210,23 +211,23 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         pstfile::TableContext* table = listing.table.get();
         const uint32_t nid = table ? Watching(m_file->ndb, listing.suspect, [&] { return table->RowId(row); }) : listing.recovered[row];
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
-            throw BackendError((what + ": the folder tree loops back to one of its ancestors").utf8_string());
+            throw ListedElsewhere((what + ": the folder tree loops back to one of its ancestors").utf8_string());
         const uint32_t type = pstfile::NidType(nid);
         if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
-            throw BackendError((what + ": its row names no folder").utf8_string());
+            throw ListedElsewhere((what + ": its row names no folder").utf8_string());
         // A row naming a folder the store does not hold would be looked for again, by name, by
         // every report that lists it.
         const Lookup node = LookUp(nid, listing.suspect);
         if (node.done && !node.node)
-            throw BackendError((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
+            throw ListedElsewhere((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
         if (node.node && OwnerOf(*node.node, listing.suspect) == Owner::Other)
-            throw BackendError((what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string());
+            throw ListedElsewhere((what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string());
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
-            throw BackendError((what + ": the folder is listed under another folder too").utf8_string());
+            throw ListedElsewhere((what + ": the folder is listed under another folder too").utf8_string());
         // Each row once: a folder listed twice would be shown, and counted, twice.
         if (!added && known->second.row != row)
-            throw BackendError(
+            throw ListedElsewhere(
                 (what + wxString::Format(": the folder is listed before, as subfolder %zu", known->second.row)).utf8_string());
         RowValues values;
         if (table) {
@@ -245,10 +246,10 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         }
         folder->m_pathChars = m_pathChars + 1 + nameChars;
         if (folder->m_pathChars > kMaxPathChars)
-            throw BackendError(
-                (what + ": its path would be longer than 32,767 characters; it and its subfolders are not listed").utf8_string());
-        m_file->ndb.CountText(folder->m_pathChars);
-        m_file->ndb.CountEntries(1);
+            throw BackendError((what + ": its path would be longer than 32,767 characters").utf8_string());
+        // Its name is what the file holds for it; its path, what callers build and keep of it.
+        m_file->ndb.CountNames(nameChars);
+        m_file->ndb.CountPaths(folder->m_pathChars);
         return folder;
     });
 }
@@ -264,34 +265,34 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     const size_t row = static_cast<size_t>(index);
     if (!listing.table) {
         // Without a row to answer for it, a message counts only when its own properties can be read.
-        ReadingLazy(what, [&] { m_file->ndb.CountEntries(1); });
         auto message = std::make_shared<PstMessage>(m_file, nullptr, row, listing.recovered[row], std::nullopt, m_context);
         message->CheckReadable();
         return message;
     }
     const uint32_t nid = ReadingLazy(what, [&] {
-        m_file->ndb.CountEntries(1);
         return Watching(m_file->ndb, listing.suspect, [&] { return listing.table->RowId(row); });
     });
     // A message counts once: a table naming it in two rows, or the tables of two folders, would
     // count it as often (and read it again each time).
     RefuseRepeat(listing, row, nid, what, "item");
     const std::optional<pstfile::NodeEntry> node = LookUp(nid, m_context->suspect).node;
-    if (node) {
-        switch (OwnerOf(*node, m_context->suspect)) {
-        case Owner::This: break;
-        case Owner::Other:
-            throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
-        case Owner::None: {
-            // Counted by the first normal folder whose table lists it, whichever is read first.
-            const auto [counted, added] = m_file->countedIn.emplace(nid, m_nid);
-            if (counted->second != m_nid)
-                throw BackendError(
-                    (what() + wxString::Format(": the item is counted in folder %u, whose table lists it too", counted->second))
-                        .utf8_string());
+    // Without a node (or one the index cannot find) a message names no folder either.
+    switch (node ? OwnerOf(*node, m_context->suspect) : Owner::None) {
+    case Owner::This: break;
+    case Owner::Other:
+        throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+    case Owner::None: {
+        // Search folders list other folders' messages as they are.
+        if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder)
             break;
-        }
-        }
+        // Counted by the first normal folder whose table lists it, whichever is read first.
+        const auto [counted, added] = m_file->countedIn.emplace(nid, m_nid);
+        if (counted->second != m_nid)
+            throw BackendError(
+                (what() + wxString::Format(": the item is counted in folder %u, whose table lists it too", counted->second))
+                    .utf8_string());
+        break;
+    }
     }
     return std::make_shared<PstMessage>(m_file, listing.table, row, nid, node, m_context);
 }

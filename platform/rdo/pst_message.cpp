@@ -78,10 +78,7 @@ std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
     pstfile::Message* own = Own();
     if (!own || index < 0)
         throw BackendError((what() + ": the message cannot be read").utf8_string());
-    auto properties = ReadingLazy(what, [&] {
-        m_file->ndb.CountEntries(1);
-        return Watched([&] { return own->Attachment(static_cast<size_t>(index)); });
-    });
+    auto properties = ReadingLazy(what, [&] { return Watched([&] { return own->Attachment(static_cast<size_t>(index)); }); });
     return std::make_shared<PstAttachment>(m_file, std::move(properties), m_folder, m_row, index);
 }
 

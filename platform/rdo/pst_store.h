@@ -142,11 +142,9 @@ public:
     std::shared_ptr<FolderSource> FolderByEntryId(const wxString& entryId) override;
 
     // The file's node database: what this pass has cost (WorkDone) and may cost (PassBudget).
+    // A store is one pass: every logon (a tree fill, a report) opens its stores afresh.
     const pstfile::NodeDatabase& Database() const { return m_file->ndb; }
     pstfile::NodeDatabase& Database() { return m_file->ndb; }
-    // Stores are opened afresh by every logon (a tree fill, a report); a caller that keeps one
-    // open across passes starts each with this.
-    void StartPass() { m_file->ndb.StartPass(); }
 
     static wxString MakeStoreId(const std::vector<uint8_t>& recordKey, const wxString& path);
     static wxString MakeEntryId(const std::vector<uint8_t>& recordKey, uint32_t nid);

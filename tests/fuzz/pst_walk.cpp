@@ -30,22 +30,24 @@ public:
     WorkBound(const pstfile::NodeDatabase& ndb, const char* walk) : m_ndb(ndb), m_walk(walk) {}
     void Check() const
     {
-        const pstfile::NodeDatabase::Work& work = m_ndb.WorkDone();
+        const pstfile::Budget& work = m_ndb.WorkDone();
         const pstfile::Budget& budget = m_ndb.PassBudget();
         const uint64_t bytes = budget.bytes + kOneReadBytes;
         const uint64_t objects = budget.objects + m_ndb.FileSize() / kBytesPerListed + 1;
-        const uint64_t text = budget.text + kOneReadText;
-        if (work.decodedBytes > bytes || work.entries > objects || work.text > text)
-            throw Finding(std::string(m_walk) + " spent " + std::to_string(work.decodedBytes) + " block bytes, " +
-                          std::to_string(work.entries) + " objects and " + std::to_string(work.text) +
-                          " characters (a pass may spend " + std::to_string(budget.bytes) + ", " +
-                          std::to_string(budget.objects) + " and " + std::to_string(budget.text) +
+        const uint64_t names = budget.names + kOneReadText;
+        const uint64_t paths = budget.paths + kOneReadText;
+        if (work.bytes > bytes || work.objects > objects || work.names > names || work.paths > paths)
+            throw Finding(std::string(m_walk) + " spent " + std::to_string(work.bytes) + " block bytes, " +
+                          std::to_string(work.objects) + " objects, " + std::to_string(work.names) +
+                          " name and " + std::to_string(work.paths) + " path characters (a pass may spend " +
+                          std::to_string(budget.bytes) + ", " + std::to_string(budget.objects) + ", " +
+                          std::to_string(budget.names) + " and " + std::to_string(budget.paths) +
                           ") for a file of " + std::to_string(m_ndb.FileSize()) + " bytes");
     }
     void Record(uint64_t& bytes, uint64_t& entries) const
     {
-        bytes = m_ndb.WorkDone().decodedBytes;
-        entries = m_ndb.WorkDone().entries;
+        bytes = m_ndb.WorkDone().bytes;
+        entries = m_ndb.WorkDone().objects;
     }
 
 private:

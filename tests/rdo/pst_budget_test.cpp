@@ -60,12 +60,13 @@ Slack OneRead(uint64_t fileSize) { return {64 * 1024, fileSize / 64 + 1, 32767};
 
 void ExpectWithinBudget(const pstfile::NodeDatabase& ndb)
 {
-    const pstfile::NodeDatabase::Work& work = ndb.WorkDone();
+    const pstfile::Budget& work = ndb.WorkDone();
     const pstfile::Budget& budget = ndb.PassBudget();
     const Slack slack = OneRead(ndb.FileSize());
-    EXPECT_LE(work.decodedBytes, budget.bytes + slack.bytes);
-    EXPECT_LE(work.entries, budget.objects + slack.objects);
-    EXPECT_LE(work.text, budget.text + slack.text);
+    EXPECT_LE(work.bytes, budget.bytes + slack.bytes);
+    EXPECT_LE(work.objects, budget.objects + slack.objects);
+    EXPECT_LE(work.names, budget.names + slack.text);
+    EXPECT_LE(work.paths, budget.paths + slack.text);
 }
 
 // The first item of the top-level folder of that name.
@@ -82,8 +83,8 @@ std::shared_ptr<rdo::MessageSource> FirstItemOf(rdo::PstStore& store, const wxSt
 } // namespace
 
 // Written stores of every form pass with their budget, naming nothing. With one meter's budget set
-// to half of what that pass spent, the walk is cut and names the budget; the next pass, with the
-// whole budget again, reads what the first read.
+// to half of what that pass spent, the walk is cut and names the budget; a new pass, which opens the
+// store afresh, with the whole budget again reads what the first read.
 TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
 {
     const struct {
@@ -97,16 +98,13 @@ TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
     };
     const struct {
         const char* meter;
-        std::function<void(pstfile::Budget&, const pstfile::NodeDatabase::Work&)> halve;
-        std::function<uint64_t(const pstfile::NodeDatabase::Work&)> spent;
-        std::function<uint64_t(const pstfile::Budget&, const Slack&)> allowed;
+        uint64_t pstfile::Budget::*field;
+        uint64_t Slack::*slack;
     } meters[] = {
-        {"bytes", [](pstfile::Budget& b, const auto& w) { b.bytes = w.decodedBytes / 2; },
-         [](const auto& w) { return w.decodedBytes; }, [](const auto& b, const Slack& s) { return b.bytes + s.bytes; }},
-        {"objects", [](pstfile::Budget& b, const auto& w) { b.objects = w.entries / 2; },
-         [](const auto& w) { return w.entries; }, [](const auto& b, const Slack& s) { return b.objects + s.objects; }},
-        {"text", [](pstfile::Budget& b, const auto& w) { b.text = w.text / 2; },
-         [](const auto& w) { return w.text; }, [](const auto& b, const Slack& s) { return b.text + s.text; }},
+        {"bytes", &pstfile::Budget::bytes, &Slack::bytes},
+        {"objects", &pstfile::Budget::objects, &Slack::objects},
+        {"names", &pstfile::Budget::names, &Slack::text},
+        {"paths", &pstfile::Budget::paths, &Slack::text},
     };
     for (const auto& s : stores) {
         SCOPED_TRACE(s.fixture);
@@ -117,45 +115,37 @@ TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
         options.compress = s.compress;
         options.shortEnd = s.format == pst::Format::Unicode4k;
         pst::WriteStore(model::FixtureStore(s.fixture), path, options);
-        std::unique_ptr<rdo::PstStore> store = Open(path);
-        pstfile::NodeDatabase& ndb = store->Database();
         const uint64_t fileSize = std::filesystem::file_size(path);
         const pstfile::Budget full = pstfile::Budget::For(fileSize);
-        EXPECT_EQ(ndb.PassBudget().bytes, full.bytes);
-        EXPECT_EQ(ndb.PassBudget().objects, full.objects);
-        EXPECT_EQ(ndb.PassBudget().text, full.text);
 
-        store->StartPass();
+        std::unique_ptr<rdo::PstStore> store = Open(path);
+        for (const auto& m : meters)
+            EXPECT_EQ(store->Database().PassBudget().*m.field, full.*m.field) << m.meter;
         const walk::Tally first = Pass(*store);
-        const pstfile::NodeDatabase::Work spent = ndb.WorkDone();
+        const pstfile::Budget spent = store->Database().WorkDone();
         EXPECT_EQ(first.failures, 0) << FirstError(first);
         EXPECT_EQ(first.named, 0);
         ASSERT_GT(first.folders, 0);
-        ASSERT_GT(spent.decodedBytes, 1u);
-        ASSERT_GT(spent.entries, 1u);
-        ASSERT_GT(spent.text, 1u);
-        ExpectWithinBudget(ndb);
+        for (const auto& m : meters)
+            ASSERT_GT(spent.*m.field, 1u) << m.meter;
+        ExpectWithinBudget(store->Database());
 
         for (const auto& m : meters) {
             SCOPED_TRACE(std::string("half the ") + m.meter);
             pstfile::Budget cut = full;
-            m.halve(cut, spent);
-            store->StartPass();
-            EXPECT_EQ(ndb.WorkDone().decodedBytes, 0u);
-            EXPECT_EQ(ndb.WorkDone().entries, 0u);
-            EXPECT_EQ(ndb.WorkDone().text, 0u);
-            ndb.SetPassBudget(cut);
-            const walk::Tally cutPass = Pass(*store);
+            cut.*m.field = spent.*m.field / 2;
+            std::unique_ptr<rdo::PstStore> cutStore = Open(path);
+            cutStore->Database().SetPassBudget(cut);
+            const walk::Tally cutPass = Pass(*cutStore);
             EXPECT_GT(Mentioning(cutPass, pstfile::kOverBudget), 0u) << FirstError(cutPass);
             EXPECT_GT(cutPass.named, 0) << "the cut leaves out folders or items, and says so";
-            EXPECT_LE(m.spent(ndb.WorkDone()), m.allowed(cut, OneRead(fileSize)));
+            EXPECT_LE(cutStore->Database().WorkDone().*m.field, cut.*m.field + OneRead(fileSize).*m.slack);
             EXPECT_LE(cutPass.items, first.items);
             EXPECT_LE(cutPass.attachments, first.attachments);
             EXPECT_LE(cutPass.folders, first.folders);
 
-            store->StartPass();
-            ndb.SetPassBudget(full);
-            const walk::Tally again = Pass(*store);
+            std::unique_ptr<rdo::PstStore> fresh = Open(path);
+            const walk::Tally again = Pass(*fresh);
             EXPECT_EQ(again.failures, 0) << FirstError(again);
             EXPECT_EQ(again.named, 0);
             EXPECT_EQ(again.folders, first.folders);
@@ -198,7 +188,7 @@ TEST(PstBudget, AnIndexBlockNamedTwiceInOneDataTreeIsRefused)
         EXPECT_NE(std::string(e.what()).find("names one block twice"), std::string::npos) << e.what();
     }
     // Its top block and the index block at most twice: not 8,189 times.
-    EXPECT_LE(fresh->Database().WorkDone().decodedBytes, 4u * 64 * 1024 + 64 * 1024);
+    EXPECT_LE(fresh->Database().WorkDone().bytes, 4u * 64 * 1024 + 64 * 1024);
 }
 
 // 2,000 mails name one subnode tree of 16,000 attachments: 32 million attachments from 1.7 MB, no
@@ -262,7 +252,7 @@ TEST(PstBudget, FoldersSharingALongNameAreCut)
         const uint64_t named = static_cast<uint64_t>(std::count_if(
             tally.folderNames.begin(), tally.folderNames.end(), [](const wxString& n) { return n.length() == kChars; }));
         EXPECT_GT(named, 0u);
-        EXPECT_LE(named * kChars, budget.text + kChars);
+        EXPECT_LE(named * kChars, budget.names + kChars);
         EXPECT_GT(Mentioning(tally, pstfile::kOverBudget), 0u) << FirstError(tally);
         EXPECT_GT(tally.named, 0);
         EXPECT_EQ(Mentioning(tally, pathReason), 0u);

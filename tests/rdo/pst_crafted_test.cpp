@@ -203,7 +203,7 @@ TEST(PstCrafted, TextsSharingOneLongValueAreRefusedOrCut)
     for (uint32_t tag : refused) {
         EXPECT_THROW(mail->Property(tag), rdo::BackendError) << std::hex << tag;
         // Once is enough to tell the value was inflated whole, and ten times takes long.
-        ASSERT_LT(store->Database().WorkDone().decodedBytes, k64MB / 4) << std::hex << tag;
+        ASSERT_LT(store->Database().WorkDone().bytes, k64MB / 4) << std::hex << tag;
     }
 
     const std::optional<rdo::PropValue> headers = mail->Property(0x007D001F);
@@ -217,7 +217,7 @@ TEST(PstCrafted, TextsSharingOneLongValueAreRefusedOrCut)
         EXPECT_THROW(attachment->Property(tag), rdo::BackendError) << std::hex << tag;
 
     // Ten reads of a 64 MB value: a reader that inflates it even once hands out more than this.
-    EXPECT_LT(store->Database().WorkDone().decodedBytes, k64MB / 4);
+    EXPECT_LT(store->Database().WorkDone().bytes, k64MB / 4);
 }
 
 // Long transport headers under the limit are read whole, in either form of block.

@@ -712,10 +712,10 @@ void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockByt
                      }}});
 }
 
-void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock)
+namespace {
+// badBlock: the block whose checksum fails, or none.
+void AttachmentRows(const std::string& path, int blocks, int rowsPerBlock, std::optional<int> badBlock)
 {
-    if (badBlock <= 0 || badBlock >= blocks - 1)
-        throw WriteError("the bad block lies between the first and the last");
     WriteReplacing(InboxWith({"Attached"}), path, ShortUnicode(),
                    {{InboxMail(0), [&](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
                          std::vector<SubnodeRef> subnodes;
@@ -732,7 +732,7 @@ void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPer
                                  attachment.Int(0x3705, 1).Int(0x0E20, 100).Text(0x3707, "file " + std::to_string(a + 1) + ".txt");
                                  subnodes.push_back({nid, attachment.Write(ndb), 0});
                              }
-                             bids.push_back(ndb.WriteBlock(rows.data(), rows.size(), b == badBlock));
+                             bids.push_back(ndb.WriteBlock(rows.data(), rows.size(), badBlock == b));
                              total += rows.size();
                          }
                          const uint64_t rowTree = TreeOver(ndb, bids, total);
@@ -745,6 +745,20 @@ void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPer
                                        .Write(ndb);
                          subBid = ndb.WriteSubnodes(subnodes);
                      }}});
+}
+
+} // namespace
+
+void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock)
+{
+    if (badBlock <= 0 || badBlock >= blocks - 1)
+        throw WriteError("the bad block lies between the first and the last");
+    AttachmentRows(path, blocks, rowsPerBlock, badBlock);
+}
+
+void AttachmentRowsInBlocks(const std::string& path, int blocks, int rowsPerBlock)
+{
+    AttachmentRows(path, blocks, rowsPerBlock, std::nullopt);
 }
 
 } // namespace pst::hostile

@@ -118,6 +118,8 @@ void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockByt
 // which give the table its size) fails its checksum. Row r names an attachment of its own,
 // "file r+1.txt".
 void AttachmentRowsWithBadBlock(const std::string& path, int blocks, int rowsPerBlock, int badBlock);
+// The same with every block whole.
+void AttachmentRowsInBlocks(const std::string& path, int blocks, int rowsPerBlock);
 
 // Not crafted: what a mail program could write, as far as the format lets a block inflate. A
 // 4 KiB-page store with compressed blocks whose Inbox holds `mails` mails ("Mail 1"...), each with

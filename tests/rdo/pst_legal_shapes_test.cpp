@@ -94,6 +94,8 @@ struct Shape {
     std::function<model::StoreModel()> build;
 };
 
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
 // The shapes stores of healthy mailboxes were refused in, and chains to the path limit, scaled to
 // be written and read in a few seconds.
 const std::vector<Shape> kShapes = {
@@ -144,52 +146,78 @@ TEST_P(PstLegalShapes, EveryFolderIsReadInEveryForm)
     }
 }
 
-// The runner (a tree fill and a report, each a pass of its own) reports every folder of the
-// shape with the model's figures and exits 0.
-TEST_P(PstLegalShapes, TheRunnerReportsEveryFolder)
-{
-    const model::StoreModel store = GetParam().build();
-    std::map<std::string, report_figures::Figures> expected;
-    report_figures::ExpectedFolders(store.root, store.displayName + "\\", expected);
-    for (const legal::Form& form : legal::Forms()) {
-        SCOPED_TRACE(form.name);
-        TempDir dir;
-        const std::string path = dir.File("store.pst");
-        pst::WriteStore(store, path, form.options);
-        const std::string report = dir.File("report.html");
-        const testing_support::ToolResult run = RunReport(dir, path, report);
-        ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
-        EXPECT_EQ(run.err, "");
-        const std::map<std::string, report_figures::Figures> shown = report_figures::HtmlSummary(report);
-        // ANSI files hold the names' characters outside their code page as '?'.
-        EXPECT_EQ(shown.size(), expected.size());
-        if (form.options.format != pst::Format::Ansi) {
-            size_t differing = 0;
-            for (const auto& [folder, figures] : expected) {
-                const auto it = shown.find(folder);
-                differing += it == shown.end() || it->second != figures;
-            }
-            EXPECT_EQ(differing, 0u);
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Shapes, PstLegalShapes, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The runner over a shape in one form: a program and a report of long paths, so the shapes are
+// smaller than above and take turns at the forms.
+struct RunnerCase {
+    Shape shape;
+    size_t form; // of legal::Forms()
+};
+const std::vector<RunnerCase> kRunnerCases = {
+    {kShapes[0], 0}, {kShapes[0], 1}, {kShapes[0], 2}, {kShapes[0], 3},
+    {kShapes[2], 0},
+    {{"ChainOf100With1CharNamesAnd1000SiblingsAtItsEnd", [] { return legal::FolderChain(100, 1, 1000); }}, 3},
+    {kShapes[5], 1},
+};
+
+void PrintTo(const RunnerCase& c, std::ostream* out) { *out << c.shape.name << " in form " << c.form; }
+
+class PstLegalShapesReported : public ::testing::TestWithParam<RunnerCase> {};
+
+// The runner (a tree fill and a report, each a pass of its own) reports every folder with the
+// model's figures and exits 0.
+TEST_P(PstLegalShapesReported, TheRunnerReportsEveryFolder)
+{
+    const model::StoreModel store = GetParam().shape.build();
+    const legal::Form form = legal::Forms().at(GetParam().form);
+    std::map<std::string, report_figures::Figures> expected;
+    report_figures::ExpectedFolders(store.root, store.displayName + "\\", expected);
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    pst::WriteStore(store, path, form.options);
+    const std::string report = dir.File("report.html");
+    const testing_support::ToolResult run = RunReport(dir, path, report);
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.err, "");
+    const std::map<std::string, report_figures::Figures> shown = report_figures::HtmlSummary(report);
+    EXPECT_EQ(shown.size(), expected.size());
+    // ANSI files hold the names' characters outside their code page as '?'.
+    if (form.options.format != pst::Format::Ansi) {
+        size_t differing = 0;
+        for (const auto& [folder, figures] : expected) {
+            const auto it = shown.find(folder);
+            differing += it == shown.end() || it->second != figures;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+std::string FormTestName(const legal::Form& form)
+{
+    std::string name = form.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PstLegalShapesReported, ::testing::ValuesIn(kRunnerCases), [](const auto& info) {
+    return std::string(info.param.shape.name) + "_" + FormTestName(legal::Forms().at(info.param.form));
+});
+
+namespace pst::legal {
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
+} // namespace pst::legal
+
 class PstPathLimit : public ::testing::TestWithParam<legal::Form> {};
 
-// A folder whose path is the limit's 32,767 characters is read; one character more and it is
-// refused, named with its reason, and each of its subfolders is named too.
+// A folder whose path is one character past the limit's 32,767 (a path of the limit itself is read
+// with the shapes above) is refused, named with its reason, and so are its subfolders.
 TEST_P(PstPathLimit, APathPastTheLimitIsNamedWithEverythingBelowIt)
 {
     const legal::Form& form = GetParam();
     TempDir dir;
-    const std::string atLimit = dir.File("at-limit.pst"), past = dir.File("past.pst");
-    pst::WriteStore(legal::ChainToPathLimit(255, 3), atLimit, form.options);
-    const walk::Tally read = walk::OfFile(atLimit);
-    EXPECT_EQ(read.failures, 0) << FirstError(read);
-
+    const std::string past = dir.File("past.pst");
     // One folder past the limit, with a chain of two below it.
     model::StoreModel store = legal::ChainToPathLimit(255, 1, 1);
     legal::Deepest(store).Sub(model::Folder("below").Sub(model::Folder("further")));
@@ -217,11 +245,8 @@ TEST_P(PstPathLimit, APathPastTheLimitIsNamedWithEverythingBelowIt)
     EXPECT_GE(shown.size(), within);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, PstPathLimit, ::testing::ValuesIn(legal::Forms()), [](const auto& info) {
-    std::string name = info.param.name;
-    std::replace(name.begin(), name.end(), '-', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Forms, PstPathLimit, ::testing::ValuesIn(legal::Forms()),
+                         [](const auto& info) { return FormTestName(info.param); });
 
 // Ten chains of ten folders sharing one property context with a 3,000-character name: 300,000
 // characters of names and 1.6 million of paths from a file of a few tens of KB. The budget refuses

@@ -497,12 +497,14 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     if (const auto bad = m_badBlocks.find(key); bad != m_badBlocks.end())
         throw FormatError(bad->second);
     const Layout& l = LayoutOf(m_format);
+    // Paid for when looked up, whatever the lookup finds: the room it takes in the file (a missing
+    // block, or one the block index cannot be searched for, the least a block takes).
+    auto roomOf = [&](size_t stored) { return (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign; };
+    const size_t least = roomOf(0);
+    CountBytes(least);
     const std::optional<BlockInfo> info = FindBlock(bid);
-    // Paid for when looked up, whatever it turns out to hold: the room it takes in the file (a
-    // missing block the least a block takes).
-    const size_t stored = info ? info->size : 0;
-    const size_t room = (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign;
-    CountBytes(room);
+    const size_t room = roomOf(info ? info->size : 0);
+    CountBytes(room - least);
     try {
         return ReadCheckedBlock(bid, info, room);
     } catch (const FormatError& e) {

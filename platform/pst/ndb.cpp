@@ -495,7 +495,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
 {
     const uint64_t key = bid & ~uint64_t{1};
     if (const auto bad = m_badBlocks.find(key); bad != m_badBlocks.end())
-        throw FormatError(bad->second);
+        throw bad->second;
     const Layout& l = LayoutOf(m_format);
     // Paid for when looked up, whatever the lookup finds: the room it takes in the file (a missing
     // block, or one the block index cannot be searched for, the least a block takes).
@@ -508,7 +508,7 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
     try {
         return ReadCheckedBlock(bid, info, room);
     } catch (const FormatError& e) {
-        m_badBlocks.emplace(key, e.what());
+        m_badBlocks.emplace(key, e);
         throw;
     }
 }

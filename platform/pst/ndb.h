@@ -192,7 +192,7 @@ private:
     Window m_windows[3];
     uint64_t m_reads = 0;
     // Blocks that failed (missing, damaged): asked again, they fail again without a read.
-    std::unordered_map<uint64_t, std::string> m_badBlocks;
+    std::unordered_map<uint64_t, FormatError> m_badBlocks;
     Budget m_work;
     Budget m_budget;
     uint64_t m_suspectReads = 0;

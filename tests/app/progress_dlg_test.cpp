@@ -712,7 +712,7 @@ TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
         const wxString status = grid.GetItemText(row, 8);
         char expected[128];
         std::snprintf(expected, sizeof expected, "the B-tree page at 0x%zX has the wrong type", page);
-        EXPECT_TRUE(status.EndsWith(std::string("items could not be read: ") + expected)) << status;
+        EXPECT_TRUE(status.EndsWith(std::string("items are damaged: ") + expected)) << status;
         EXPECT_EQ(grid.GetColSize(8), 100) << "the column keeps its width";
         auto* line = static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_STATUS_LINE));
         EXPECT_FALSE(line->IsShown()) << "nothing selected yet";

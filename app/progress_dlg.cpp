@@ -98,7 +98,14 @@ void CProgressDlg::OnInitDialog()
     m_btnStop = Control<wxButton>(IDC_STOP);
     m_progressBar = Control<wxGauge>(IDC_PROGRESS_BAR);
     m_btnSaveReport = Control<wxButton>(IDC_SAVE_REPORT);
-    m_editStatus = Control<wxTextCtrl>(IDC_STATUS_LINE);
+    // The status line wraps: once the job ends, a selected row's path and whole reason take the
+    // room the progress bar leaves, at any width.
+    wxTextCtrl* line = Control<wxTextCtrl>(IDC_STATUS_LINE);
+    m_editStatus = new wxTextCtrl(this, wxID_ANY, wxString(), line->GetPosition(), line->GetSize(),
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_SUNKEN);
+    m_editStatus->MoveAfterInTabOrder(line);
+    line->Destroy();
+    m_editStatus->SetId(IDC_STATUS_LINE);
 
     SetTitle("Task : " + m_strTaskName);
     m_btnStop->Show();
@@ -199,6 +206,8 @@ void CProgressDlg::RunReportJob()
         m_btnSaveReport->Enable();
         m_progressBar->Hide();
         m_editStatus->Hide();
+        const wxSize client = GetClientSize();
+        RecalcLayout(client.x, client.y);
         if (const wxArrayInt selected = m_gridFolders->GetSelectedRows(); !selected.empty())
             ShowRowStatus(selected[0]);
         m_btnStop->SetLabel(kFinish);
@@ -219,7 +228,9 @@ void CProgressDlg::ShowRowStatus(int row)
 {
     if (row < 0 || row >= m_gridFolders->GetNumberRows())
         return;
-    const wxString status = m_gridFolders->GetItemText(row, report_grid::Status);
+    // The folder's own cell is often cut too: the line names it.
+    const wxString status = m_gridFolders->GetItemText(row, report_grid::FolderName) + ": " +
+                            m_gridFolders->GetItemText(row, report_grid::Status);
     m_editStatus->ChangeValue(status);
     m_editStatus->SetToolTip(status);
     m_editStatus->Show();
@@ -288,7 +299,9 @@ void CProgressDlg::RecalcLayout(int cx, int cy)
         control->Refresh();
     };
     place(m_gridFolders, 7, kToolBand, cx - 14, cy / 2 + 18);
-    place(m_editStatus, 7, cy / 2 + 68, cx - 14, 20);
+    // While the job runs the line shows one item's subject; after it, down to the button.
+    const bool running = m_progressBar && m_progressBar->IsShown();
+    place(m_editStatus, 7, cy / 2 + 68, cx - 14, running ? 20 : std::max(20, cy - 45 - (cy / 2 + 68)));
     place(m_progressBar, 7, cy / 2 + 98, cx - 14, 20);
     place(m_btnStop, cx / 2 - 50, cy - 37, 100, 30);
 }

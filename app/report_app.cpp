@@ -3,6 +3,7 @@
 #include "platform/ui/app_message_box.h"
 #include "store/outlook_store.h"
 
+#include <algorithm>
 #include <memory>
 
 COutlookStore* g_pCurrentSession = nullptr;
@@ -36,19 +37,58 @@ bool IsStopRequested(void* context, int)
     return static_cast<const CReportApp*>(context)->m_bStop != 0;
 }
 
-const char* ListingProblemLabel(const wxString& line)
+namespace {
+
+// Lines of one kind under their heading, grouped under each store's file (named once); a reason
+// without a file (a profile line, a file the session could not open) names what it is about.
+wxString ProblemGroup(const wxString& heading, const ReadProblems& problems)
 {
-    // The store server's sentences for a list that stopped or lost entries; what remains is
-    // a list read whole, through a part of the file that could not be checked, or a store
-    // whose own properties are lost.
-    static const char* const notListed[] = {": subfolders cannot be read: ", ": subfolders after ",
-                                            ": store ID cannot be read; ", "subfolders may be missing: "};
-    for (const char* sentence : notListed)
-        if (line.Contains(sentence))
-            return "folders not listed";
-    if (line.Contains(": subfolders were read through a damaged part"))
-        return "read through a damaged part";
-    return "folders not read in full";
+    if (problems.empty())
+        return wxString();
+    wxString text = heading;
+    std::vector<wxString> files;
+    for (const ReadProblem& p : problems)
+        if (std::find(files.begin(), files.end(), p.storeFile) == files.end())
+            files.push_back(p.storeFile);
+    for (const wxString& file : files) {
+        const wxString indent = file.empty() ? "" : "    ";
+        if (!file.empty())
+            text += "\n" + file;
+        for (const ReadProblem& p : problems) {
+            if (p.storeFile != file)
+                continue;
+            if (p.kind == ReadProblem::Kind::StoreLeftOut)
+                text += "\n" + indent + (p.folderPath.empty() ? wxString() : p.folderPath + ": ") + p.cause;
+            else
+                text += "\n" + indent + p.folderPath + ": " + ProblemSentence(p);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+wxString StoreTreeMessage(const ReadProblems& leftOut, const ReadProblems& unlisted)
+{
+    const struct {
+        ReadProblem::Kind kind;
+        const char* heading;
+    } kinds[] = {
+        {ReadProblem::Kind::ListCut, "Not every folder could be listed:"},
+        {ReadProblem::Kind::ListThroughDamage, "These folders were listed through a damaged part of the file that could not be "
+                                               "checked:"},
+        {ReadProblem::Kind::StoreDamaged, "These folders were listed but not read in full:"},
+    };
+    wxString message = ProblemGroup("These stores of the profile are left out:", leftOut);
+    for (const auto& kind : kinds) {
+        ReadProblems lines;
+        for (const ReadProblem& p : unlisted)
+            if (p.kind == kind.kind)
+                lines.push_back(p);
+        if (const wxString group = ProblemGroup(kind.heading, lines); !group.empty())
+            message += (message.empty() ? "" : "\n\n") + group;
+    }
+    return message;
 }
 
 bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
@@ -56,8 +96,8 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
                                StoreTreeProblems* problems)
 {
     bool filled = false;
-    wxArrayString leftOut;
-    wxArrayString unlisted;
+    ReadProblems leftOut;
+    ReadProblems unlisted;
     {
         auto reader = std::make_unique<COutlookStore>();
         if (!reader->Logon()) {
@@ -84,28 +124,7 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
         problems->unlistedFolders = unlisted;
         return filled;
     }
-    wxString message;
-    if (!leftOut.empty())
-        message = "These stores of the profile are left out:\n" + wxJoin(leftOut, '\n', '\0');
-    // Lines of one kind under one heading: a list read whole through a damaged part is listed.
-    const struct {
-        const char* label;
-        const char* heading;
-    } kinds[] = {
-        {"folders not listed", "Not every folder could be listed:\n"},
-        {"read through a damaged part", "These folders were listed through a damaged part of the file that could not be "
-                                        "checked:\n"},
-        {"folders not read in full", "These folders were listed but not read in full:\n"},
-    };
-    for (const auto& kind : kinds) {
-        wxArrayString lines;
-        for (const wxString& line : unlisted) {
-            if (std::string(ListingProblemLabel(line)) == kind.label)
-                lines.Add(line);
-        }
-        if (!lines.empty())
-            message += (message.empty() ? "" : "\n\n") + wxString(kind.heading) + wxJoin(lines, '\n', '\0');
-    }
+    const wxString message = StoreTreeMessage(leftOut, unlisted);
     if (!message.empty())
         ui::AppMessageBox(message, wxOK);
     return filled;
@@ -136,7 +155,8 @@ wxArrayString CReportApp::GetFoldersNotRead() const
 {
     wxArrayString lines;
     for (const FolderNotRead& folder : m_foldersNotRead)
-        lines.Add(folder.folder + ": " + folder.reason);
+        if (folder.asked)
+            lines.Add(NotReadFolderText(folder) + ": " + NotReadReasonText(folder));
     return lines;
 }
 

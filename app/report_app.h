@@ -35,10 +35,10 @@ wxString GetFolderPart(const wxString& path);
 // The stop callback of every store reader of a report; context is the CReportApp.
 bool IsStopRequested(void* context, int);
 
-// The label of a line about a folder's subfolder list after the tree fill: "folders not listed"
-// when folders may be missing from it, else what happened to a list that named every folder
-// ("read through a damaged part", "folders not read in full").
-const char* ListingProblemLabel(const wxString& line);
+// The tree fill's message: the stores left out, then the folders whose subfolders could not all
+// be listed, or were listed through damage, each kind under its heading and, within it, under
+// each store's file, named once. "" when there is nothing to say.
+wxString StoreTreeMessage(const ReadProblems& leftOut, const ReadProblems& unlisted);
 
 // The columns of the progress grid, in their order.
 namespace report_grid {
@@ -62,8 +62,8 @@ public:
     // reason and the lines go there instead.
     struct StoreTreeProblems {
         wxString logonFailure; // set when the logon failed ("" when the server gave no reason)
-        wxArrayString leftOutStores;
-        wxArrayString unlistedFolders;
+        ReadProblems leftOutStores;
+        ReadProblems unlistedFolders;
     };
     bool LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items,
@@ -101,9 +101,14 @@ public:
     void UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFolderStats* record,
                          const wxString& notReadInFull = wxString());
     // One line per folder of the last report that was not read in full: a damaged folder skipped,
-    // one with items that could not be read, one not found, or one whose store could not be
-    // logged on to or opened: its display path and its row's status.
+    // one with items that could not be read, one not found, one whose subfolders could not all be
+    // listed, or one whose store could not be logged on to or opened: its display path and its
+    // row's status. The lists above the folders and the stores left out are not among them.
     wxArrayString GetFoldersNotRead() const;
+    // What the tree fill could not list that no folder of the report stands for (stores left out,
+    // top folders of stores that show no folder), for a report of every folder to name and count;
+    // kept between reports.
+    void SetStoresLeftOut(const ReadProblems& stores) { m_storesLeftOut = stores; }
     // Whether the last report's file was written (not stopped, not refused, no writer failure).
     bool WasReportWritten() const { return m_reportWritten; }
 
@@ -121,6 +126,7 @@ private:
 
     StoreFileTest m_isStoreFile;
     FoldersNotRead m_foldersNotRead;
+    ReadProblems m_storesLeftOut;
     bool m_reportWritten = false;
 };
 

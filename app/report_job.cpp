@@ -1,10 +1,10 @@
 // The report job: from the settings record to the report file, on the report's worker thread.
 #include "app/report_app.h"
 
-#include "app/reason_text.h"
 #include "platform/shell/shell.h"
 #include "store/outlook_store.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -19,13 +19,12 @@ const wxString kOpeningStore = "Opening Store...";
 const wxString kOpeningStoreSuccess = "Opening Store Success...";
 const wxString kProcessingFolder = "Processing folder...";
 const wxString kDone = "Done";
-// A skipped folder's row says so and why, rather than keeping a status that looks unfinished.
-const wxString kSkippedLogon = "Skipped: logon failed";
-const wxString kSkippedStore = "Skipped: store could not be opened";
-const wxString kSkippedNoFolder = "Skipped: no folder in path";
-const wxString kSkippedFolderNotFound = "Skipped: folder not found";
-const wxString kSkipped = "Skipped: ";
-const wxString kSkippedItemList = "Skipped: item list could not be read: ";
+// Why a folder is skipped; its row says "Skipped: " and why, rather than keeping a status that
+// looks unfinished.
+const wxString kLogonFailed = "logon failed";
+const wxString kStoreNotOpened = "store could not be opened";
+const wxString kNoFolderInPath = "no folder in path";
+const wxString kFolderNotFound = "folder not found";
 
 const wxString kGeneratingReport = "Generating report...";
 const wxString kCompleted = "Process completed successfully";
@@ -35,6 +34,8 @@ const wxString kAborted = "Process aborted by user";
 const wxString kNotWritten = "Report could not be written: ";
 
 const RgbColour kDoneColour{0, 255, 0};
+// Any other end of a row stands out from the "Done"s.
+const RgbColour kNotDoneColour{192, 0, 0};
 
 void Publish(COutlookStore* reader)
 {
@@ -96,21 +97,36 @@ wxString UnreadableReason(CRdoFolder& folder)
     try {
         folder.GetName();
     } catch (const CException& e) {
-        return ShortReason(DescribeFailure(e));
+        return DescribeFailure(e);
     }
     return wxString();
 }
 
-// The status of a counted folder some of whose items could not be read, or read only in part,
-// and whose item list may not have held them all; "" for a folder read in full.
-wxString NotReadInFullText(const COutlookStore::WalkGaps& gaps)
+// What a counted folder's walk could not read: items left out or counted in part, and what its
+// item list could not vouch for. where gives the folder's file and path.
+void AddWalkProblems(const COutlookStore::WalkGaps& gaps, const ReadProblem& where, ReadProblems& problems)
 {
-    wxString text;
-    if (const long items = gaps.unreadItems + gaps.itemsReadInPart; items != 0)
-        text = wxString::Format("%ld item%s could not be read: ", items, items == 1 ? "" : "s") + ShortReason(gaps.reason);
-    if (!gaps.listGaps.empty())
-        text += (text.empty() ? "" : "; ") + ShortReason(gaps.listGaps);
-    return text;
+    auto add = [&](ReadProblem::Kind kind, const wxString& cause) {
+        ReadProblem problem = where;
+        problem.kind = kind;
+        problem.cause = cause;
+        problems.push_back(problem);
+        return &problems.back();
+    };
+    if (gaps.unreadItems + gaps.itemsReadInPart != 0) {
+        ReadProblem* items = add(ReadProblem::Kind::ItemsNotRead, gaps.reason);
+        items->unopened = gaps.unreadItems;
+        items->damaged = gaps.itemsReadInPart;
+    }
+    if (!gaps.listGaps.missing.empty())
+        add(ReadProblem::Kind::ItemsMayBeMissing, gaps.listGaps.missing);
+    if (!gaps.listGaps.damagedPart.empty())
+        add(ReadProblem::Kind::ItemsThroughDamage, gaps.listGaps.damagedPart);
+}
+
+wxString Plural(size_t n, const char* one, const char* many)
+{
+    return wxString::Format("%zu %s", n, n == 1 ? one : many);
 }
 
 // Element i of one of the parallel arrays; a shorter array (a hand-edited task file) gives "".
@@ -126,6 +142,11 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 {
     FolderStatsList records;
     m_foldersNotRead.clear();
+    size_t rowsNotRead = 0;
+    // The top folder lists of the stores the report covers, each store once: read in this pass,
+    // as the file may have changed since the tree fill.
+    FoldersNotRead topLists;
+    std::vector<wxString> storesChecked;
     bool written = false;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
@@ -145,35 +166,55 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             grid->SetItemText(row, Status, kProcessing);
             const wxString storePart = GetStorePart(displayPath);
             const wxString folderPart = GetFolderPart(displayPath);
+            ReadProblem where;
+            where.folderPath = displayPath;
+            ReadProblems problems;
             // A folder not read in full says so in its row and in m_foldersNotRead.
-            auto notRead = [&](const wxString& status) { m_foldersNotRead.push_back({displayPath, status}); };
-            auto skip = [&](const wxString& status) {
+            auto notRead = [&] {
+                const wxString status = ProblemsSentence(problems);
                 grid->SetItemText(row, Status, status);
-                notRead(status);
+                grid->SetItemTextColour(row, Status, kNotDoneColour);
+                m_foldersNotRead.push_back({displayPath, problems});
+                ++rowsNotRead;
+            };
+            auto skip = [&](const wxString& cause, ReadProblem::Kind kind = ReadProblem::Kind::FolderSkipped) {
+                ReadProblem problem = where;
+                problem.kind = kind;
+                problem.cause = cause;
+                problems.push_back(problem);
+                notRead();
             };
 
             if (!reader.HasOpened(storePart, storeId)) {
                 COutlookStore* store = reader.Replace(progressBar, statusWnd);
                 if (!store->Logon()) {
-                    const wxString reason = ShortReason(store->GetFailureReason());
+                    const wxString reason = store->GetFailureReason();
                     reader.Close();
-                    skip(reason.empty() ? kSkippedLogon : kSkippedLogon + ": " + reason);
+                    skip(reason.empty() ? kLogonFailed : kLogonFailed + ": " + reason);
                     continue;
                 }
                 grid->SetItemText(row, Status, kOpeningStore);
                 if (!store->OpenStore(storeId)) {
                     reader.Close();
-                    skip(kSkippedStore);
+                    skip(kStoreNotOpened);
                     continue;
                 }
                 grid->SetItemText(row, Status, kOpeningStoreSuccess);
                 store->m_pfnStopCallback = IsStopRequested;
                 store->m_pStopContext = this;
                 reader.SetOpened(storePart, storeId);
+                if (std::find(storesChecked.begin(), storesChecked.end(), storeId) == storesChecked.end()) {
+                    storesChecked.push_back(storeId);
+                    ReadProblems top;
+                    store->CheckTopFolderList(storePart, top);
+                    if (!top.empty())
+                        topLists.push_back({storePart + "\\", top, false});
+                }
             }
+            where.storeFile = reader.Get()->GetStoreFile();
 
             if (folderPart.empty()) {
-                skip(kSkippedNoFolder);
+                skip(kNoFolderInPath);
             } else {
                 COutlookStore* store = reader.Get();
                 grid->SetItemText(row, Status, kProcessingFolder + folderPart);
@@ -181,32 +222,42 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                                      &period.m_arrStartDates);
                 CRdoFolder folder;
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
-                const wxString unreadable = found ? UnreadableReason(folder) : ShortReason(store->GetFailureReason());
+                const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
                 if (!unreadable.empty()) {
-                    skip(kSkipped + unreadable);
+                    skip(unreadable);
                 } else if (found) {
                     auto record = std::make_unique<CFolderStats>();
                     record->SetFolderName(displayPath);
                     store->CollectFolderStatistics(folder, record.get());
-                    folder.ReleaseDispatch();
                     const COutlookStore::WalkGaps& gaps = store->GetWalkGaps();
                     if (gaps.itemListUnread) {
-                        skip(kSkippedItemList + ShortReason(gaps.reason));
+                        folder.ReleaseDispatch();
+                        skip(gaps.reason, ReadProblem::Kind::ItemListUnread);
                     } else {
+                        AddWalkProblems(gaps, where, problems);
+                        // Folders below it that cannot be listed are left out of any report.
+                        if (!m_bStop)
+                            CheckSubFolderList(folder, where, problems);
+                        folder.ReleaseDispatch();
                         records.push_back(std::move(record));
-                        const wxString notReadInFull = NotReadInFullText(gaps);
-                        UpdateFolderRow(grid, row, records.back().get(), notReadInFull);
-                        if (!notReadInFull.empty())
-                            notRead(notReadInFull);
+                        UpdateFolderRow(grid, row, records.back().get(), ProblemsSentence(problems));
+                        if (!problems.empty()) {
+                            m_foldersNotRead.push_back({displayPath, problems});
+                            ++rowsNotRead;
+                        }
                     }
                 } else {
-                    skip(kSkippedFolderNotFound);
+                    skip(kFolderNotFound);
                 }
             }
             if (m_bStop)
                 break;
         }
         reader.Close();
+        // Below the folders: the lists above them, then (a report of every folder) the stores left out.
+        m_foldersNotRead.insert(m_foldersNotRead.end(), topLists.begin(), topLists.end());
+        for (const ReadProblem& store : m_storesLeftOut)
+            m_foldersNotRead.push_back({store.folderPath, {store}, false});
 
         if (dialog) {
             dialog->PostReportDone();
@@ -233,14 +284,33 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         // Every folder asked for has its row once the report is written (a stop or a failure is
         // captioned as such).
         const size_t asked = m_taskInfo.m_arrFolderPaths.size();
-        if (m_bStop)
+        const auto storesLeftOut = std::count_if(m_storesLeftOut.begin(), m_storesLeftOut.end(), [](const ReadProblem& p) {
+            return p.kind == ReadProblem::Kind::StoreLeftOut;
+        });
+        const size_t leftOut = static_cast<size_t>(storesLeftOut);
+        const size_t lists = topLists.size() + m_storesLeftOut.size() - leftOut;
+        if (m_bStop) {
             dialog->SetCaption(kAborted);
-        else if (!written)
+        } else if (!written) {
             dialog->SetCaption(kNotWritten + path + (refusal.empty() ? wxString() : " (" + refusal + ")"));
-        else if (!m_foldersNotRead.empty())
-            dialog->SetCaption(wxString::Format(kCompletedNotWhole, m_foldersNotRead.size(), asked, asked == 1 ? "" : "s"));
-        else
+        } else if (lists + leftOut != 0) {
+            // Never "successfully" while folders of the stores covered may be missing from it.
+            wxArrayString parts;
+            if (rowsNotRead != 0)
+                parts.Add(wxString::Format("%zu of %s not read in full", rowsNotRead, Plural(asked, "folder", "folders")));
+            if (lists != 0)
+                parts.Add(Plural(lists, "store", "stores") + " not listed in full");
+            if (leftOut != 0)
+                parts.Add(Plural(leftOut, "store", "stores") + " left out");
+            wxString caption = "Process completed: ";
+            for (size_t k = 0; k < parts.size(); ++k)
+                caption += (k ? ", " : "") + parts[k];
+            dialog->SetCaption(caption + " (see the report)");
+        } else if (rowsNotRead != 0) {
+            dialog->SetCaption(wxString::Format(kCompletedNotWhole, rowsNotRead, asked, asked == 1 ? "" : "s"));
+        } else {
             dialog->SetCaption(kCompleted);
+        }
         dialog->EnableClose(true);
         dialog->EnableStop(true);
         for (const std::string& file : unopened)
@@ -265,6 +335,7 @@ void CReportApp::UpdateFolderRow(IGridSink* grid, GridRowHandle row, const CFold
     grid->SetItemValue(row, EmbeddedCount, record->GetEmbeddedCount());
     if (!notReadInFull.empty()) {
         grid->SetItemText(row, Status, notReadInFull);
+        grid->SetItemTextColour(row, Status, kNotDoneColour);
         return;
     }
     grid->SetItemText(row, Status, kDone);

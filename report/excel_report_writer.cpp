@@ -16,6 +16,7 @@ namespace {
 constexpr int kLastTitleColumn = 30;  // column AD
 constexpr int kFormatOmitted = -4143; // not sent: the application writes its own format
 constexpr int kHighlight = 5;         // colour index of a figure that is not zero
+constexpr int kNotInFull = 3;         // colour index of a folder not read in full
 const char kTitleFont[] = "Times New Roman";
 
 wxString Number(int n) { return wxString::Format("%d", n); }
@@ -61,7 +62,7 @@ void Figure(CExcelReport& excel, int column, int row, const wxString& text, bool
         excel.SetFontColorIndex(column, row, column, row, kHighlight);
 }
 
-void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxString& fileName)
+void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxString& fileName, bool partial)
 {
     const int r = 4 + n;
     const wxString folderName = ShownFolderName(f);
@@ -78,6 +79,11 @@ void SummaryRow(CExcelReport& excel, int n, const CFolderStats& f, const wxStrin
     Figure(excel, 9, r, f.GetEmbeddedCountText(), f.GetEmbeddedCount() != 0);
     Figure(excel, 10, r, f.GetShortcutCountText(), f.GetShortcutCount() != 0);
     Figure(excel, 11, r, f.GetAttachmentSizeText(), f.GetAttachmentSize() != 0);
+    // Set apart by its number and name, in bold red: its figures are lower than the store's.
+    if (partial) {
+        excel.SetBold(1, r, 2, r, true);
+        excel.SetFontColorIndex(1, r, 2, r, kNotInFull);
+    }
 }
 
 // Below the summary rows, after an empty row that ends them: each folder not read in full and why.
@@ -89,17 +95,22 @@ void NotReadRows(CExcelReport& excel, int summaryRows, const FoldersNotRead& not
     int row = first + 2;
     for (const FolderNotRead& folder : notRead) {
         ++row;
-        excel.SetCellText(2, row, ShownFolderName(folder.folder));
-        excel.SetCellText(3, row, folder.reason);
+        excel.SetCellText(2, row, ShownFolderName(NotReadFolderText(folder)));
+        excel.SetCellText(3, row, NotReadReasonText(folder));
     }
 }
 
 // Fills the worksheet just added.
-void DetailSheet(CExcelReport& excel, int i, const CFolderStats& f)
+void DetailSheet(CExcelReport& excel, int i, const CFolderStats& f, const FolderNotRead* notRead)
 {
     excel.SelectWorksheet(1);
     excel.SetSheetName(DetailSheetName(i));
     TitleBlock(excel, 1, 17, "Report of \"" + ShownFolderName(f) + "\" folder detail");
+    if (notRead) {
+        excel.SetCellText(1, 3, "This folder was not read in full: " + NotReadReasonText(*notRead));
+        excel.SetBold(1, 3, 1, 3, true);
+        excel.SetFontColorIndex(1, 3, 1, 3, kNotInFull);
+    }
 
     TitleBlock(excel, 4, 14, "Sender Name List");
     HeaderRow(excel, 7, 2,
@@ -207,7 +218,7 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
 
     int n = 0;
     for (const auto& folder : folders)
-        SummaryRow(excel, ++n, *folder, fileName);
+        SummaryRow(excel, ++n, *folder, fileName, FindNotRead(notRead, folder->GetFolderName()) != nullptr);
     if (notRead && !notRead->empty())
         NotReadRows(excel, n, *notRead);
     excel.Save();
@@ -220,7 +231,7 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
             std::remove(draft.c_str());
             return false;
         }
-        DetailSheet(excel, ++i, *folder);
+        DetailSheet(excel, ++i, *folder, FindNotRead(notRead, folder->GetFolderName()));
     }
 
     // What the draft's saves missed, the target's save writes: only it counts.

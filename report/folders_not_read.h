@@ -1,13 +1,23 @@
-// The folders of a report that were not read in full, for the report files to name below their
-// summary: a figure that is lower than the store's must not pass for the whole.
+// The folders of a report that were not read in full, and the folder lists above and at them
+// that could not be listed in full, for the report files to name below their summary: a figure
+// that is lower than the store's must not pass for the whole.
 #pragma once
+
+#include "store/read_problem.h"
 
 #include <wx/string.h>
 
 #include <vector>
 
 struct FolderNotRead {
-    wxString folder; // the display path
-    wxString reason; // the folder's status in the progress grid
+    wxString folder;       // the display path; a store left out: its name
+    ReadProblems problems; // at least one; the report words them
+    bool asked = true;     // a folder of the report; false: a list above them or a store left out
 };
 using FoldersNotRead = std::vector<FolderNotRead>;
+
+// What a report line shows of an entry: its folder (a store left out also by its file) and why.
+wxString NotReadFolderText(const FolderNotRead& entry);
+inline wxString NotReadReasonText(const FolderNotRead& entry) { return ProblemsSentence(entry.problems); }
+// The entry of a summary row's folder, or null when it was read in full.
+const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const wxString& folder);

@@ -74,12 +74,18 @@ wxString DataRow(const std::vector<wxString>& cells)
     return row + "</TR>\n";
 }
 
-wxString SummaryRow(const CFolderStats& folder, int n)
+// A folder not read in full is set apart: its figures are lower than the store's.
+const char kPartialRowStart[] = "<TR BGCOLOR=#FFE0C0>";
+
+wxString SummaryRow(const CFolderStats& folder, int n, bool partial)
 {
-    return DataRow({Number(n), folder.GetFolderName(), folder.GetItemCountText(), folder.GetTotalSizeText(),
+    wxString row = DataRow({Number(n), folder.GetFolderName(), folder.GetItemCountText(), folder.GetTotalSizeText(),
                     FormatItemTypeText(folder), folder.GetReadCountText(), folder.GetUnreadCountText(),
                     folder.GetAttachmentCountText(), folder.GetEmbeddedCountText(), folder.GetShortcutCountText(),
                     folder.GetAttachmentSizeText()});
+    if (partial)
+        row.replace(0, 4, kPartialRowStart);
+    return row;
 }
 
 wxString FolderHeading(const CFolderStats& folder, int n)
@@ -106,10 +112,13 @@ private:
     bool m_ok = true;
 };
 
-void WriteFolderSection(PieceWriter& write, const CFolderStats& folder, int n)
+void WriteFolderSection(PieceWriter& write, const CFolderStats& folder, int n, const FolderNotRead* notRead)
 {
     write(kTableEnd);
     write(FolderHeading(folder, n));
+    if (notRead)
+        write("<P><FONT COLOR=#B00000><B>This folder was not read in full: " + EscapeHtml(NotReadReasonText(*notRead)) +
+              "</B></FONT></P>\n");
     write("<H2>Sender Name List");
     write(kSenderHeader);
     ForEachNumbered(folder.GetSenderList(), [&](const CSenderStats& s, int position) {
@@ -149,15 +158,19 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
         write("<H2><u>Main report of OST/PST folder(s) details created at " +
               m_clock().Format("%H:%M:%S %d/%m/%Y ") + "</u></H2>\n");
         write(kSummaryHeader);
-        ForEachNumbered(list, [&](const CFolderStats& folder, int n) { write(SummaryRow(folder, n)); });
+        ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
+            write(SummaryRow(folder, n, FindNotRead(notRead, folder.GetFolderName()) != nullptr));
+        });
         write(kTableEnd);
         if (notRead && !notRead->empty()) {
             write(kNotReadHeader);
             for (const FolderNotRead& folder : *notRead)
-                write(DataRow({folder.folder, folder.reason}));
+                write(DataRow({NotReadFolderText(folder), NotReadReasonText(folder)}));
             write(kTableEnd);
         }
-        ForEachNumbered(list, [&](const CFolderStats& folder, int n) { WriteFolderSection(write, folder, n); });
+        ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
+            WriteFolderSection(write, folder, n, FindNotRead(notRead, folder.GetFolderName()));
+        });
         write(kTableEnd);
         ok = write.Ok() && file.Flush();
     }

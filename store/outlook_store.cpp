@@ -52,15 +52,44 @@ bool COutlookStore::Logon()
     return true;
 }
 
-void COutlookStore::LeaveOutStore(long position, const wxString& name, const wxString& reason)
+void COutlookStore::LeaveOutStore(long position, const wxString& name, const wxString& file, const wxString& reason)
 {
-    // The session's reasons name the file; a store that opened is named by its display name.
-    if (!name.empty())
-        m_leftOutStores.Add(name + ": " + reason);
-    else if (!reason.empty())
-        m_leftOutStores.Add(reason);
-    else
-        m_leftOutStores.Add(wxString::Format("store %ld of the profile cannot be opened", position));
+    // The session's reasons for a store it cannot open name the file; a store that opened is
+    // named by its display name and file.
+    ReadProblem problem;
+    problem.kind = ReadProblem::Kind::StoreLeftOut;
+    problem.storeFile = file;
+    problem.folderPath = name;
+    problem.cause = reason.empty() ? wxString::Format("store %ld of the profile cannot be opened", position) : reason;
+    m_leftOutStores.push_back(problem);
+}
+
+wxString COutlookStore::GetStoreFile()
+{
+    try {
+        return m_store.m_lpDispatch ? m_store.GetFilePath() : wxString();
+    } catch (const CException&) {
+        return wxString(); // a server without files
+    }
+}
+
+void COutlookStore::CheckTopFolderList(const wxString& storeName, ReadProblems& problems)
+{
+    ReadProblem where;
+    where.storeFile = GetStoreFile();
+    where.folderPath = storeName + "\\";
+    where.topFolder = true;
+    CRdoFolder root;
+    try {
+        root.AttachDispatch(m_store.GetRootFolder());
+    } catch (const CException& e) {
+        where.kind = ReadProblem::Kind::ListCut;
+        where.cause = "the folder cannot be read: " + DescribeFailure(e);
+        problems.push_back(where);
+        return;
+    }
+    if (root.m_lpDispatch)
+        CheckSubFolderList(root, where, problems);
 }
 
 bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
@@ -82,21 +111,25 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
     for (long i = 1; i <= count; ++i) {
         wxString name;
         CRdoFolder root;
+        m_storeFile.clear();
         try {
             m_store.AttachDispatch(stores.GetStoreAt(DispArg(i).Get()));
             if (!m_store.m_lpDispatch) {
-                LeaveOutStore(i, wxString(), wxString());
+                LeaveOutStore(i, wxString(), wxString(), wxString());
                 continue;
             }
             name = m_store.GetDisplayName();
+            m_storeFile = GetStoreFile();
             root.AttachDispatch(m_store.GetRootFolder());
         } catch (const CException& e) {
             m_store.ReleaseDispatch();
-            LeaveOutStore(i, name, DescribeFailure(e));
+            const wxString reason = DescribeFailure(e);
+            LeaveOutStore(i, name, m_storeFile, name.empty() ? reason : "the store's top folder cannot be read: " + reason);
             continue;
         }
         if (root.m_lpDispatch) {
             const TreeItemHandle storeItem = tree->InsertItem(name, ITreeSink::kNoImage, nullptr);
+            m_topPath = name + "\\";
             tree->SetCheck(storeItem, true);
             storeNames->Add(name);
             try {
@@ -105,11 +138,61 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
                 // The store's listing ends here; what it inserted stays, its lists in step.
             }
         } else {
-            LeaveOutStore(i, name, "the store has no folders");
+            LeaveOutStore(i, name, m_storeFile, "the store has no folders");
         }
         m_store.ReleaseDispatch();
     }
     return true;
+}
+
+void AddListGapProblems(CRdoFolders& subFolders, const ReadProblem& where, ReadProblems& problems)
+{
+    const ListGapCauses causes = ReadGapCausesOf(subFolders);
+    auto add = [&](ReadProblem::Kind kind, const wxString& cause) {
+        if (cause.empty())
+            return;
+        ReadProblem problem = where;
+        problem.kind = kind;
+        problem.cause = cause;
+        problems.push_back(problem);
+    };
+    // A list read to its end may still know of folders it could not reach.
+    add(ReadProblem::Kind::ListCut, causes.missing);
+    add(ReadProblem::Kind::StoreDamaged, causes.storeDamage);
+    add(ReadProblem::Kind::ListThroughDamage, causes.damagedPart);
+    if (!causes.unread.empty()) {
+        add(ReadProblem::Kind::ListCut, causes.unread);
+        problems.back().folderUnread = true;
+    }
+}
+
+void CheckSubFolderList(CRdoFolder& folder, const ReadProblem& where, ReadProblems& problems)
+{
+    auto cut = [&](const CException& e) {
+        ReadProblem problem = where;
+        problem.kind = ReadProblem::Kind::ListCut;
+        problem.cause = DescribeFailure(e);
+        problems.push_back(problem);
+    };
+    CRdoFolders subFolders;
+    try {
+        subFolders.AttachDispatch(folder.GetSubFolders());
+        if (!subFolders.m_lpDispatch)
+            return; // no list: no subfolders
+        CRdoFolder current;
+        // Each subfolder is fetched as the tree fill fetches it: a list that breaks off is cut.
+        for (current.AttachDispatch(subFolders.GetFirstFolder()); current.m_lpDispatch;
+             current.AttachDispatch(subFolders.GetNextFolder())) {
+        }
+    } catch (const CException& e) {
+        cut(e);
+        return;
+    }
+    ReadProblems gaps;
+    AddListGapProblems(subFolders, where, gaps);
+    for (const ReadProblem& gap : gaps)
+        if (gap.kind == ReadProblem::Kind::ListCut)
+            problems.push_back(gap);
 }
 
 // A failure to read a folder's store ID leaves this call: it ends the store's listing.
@@ -118,8 +201,15 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
                                     std::vector<TreeItemHandle>* items)
 {
     // Folders that are not listed are named, or a damaged hierarchy would hide them unseen.
-    auto unlisted = [&](const wxString& what, const CException& e) {
-        m_unlistedFolders.Add(path + ": " + what + ": " + DescribeFailure(e));
+    ReadProblem where;
+    where.storeFile = m_storeFile;
+    where.folderPath = path;
+    where.topFolder = path == m_topPath;
+    auto unlisted = [&](const CException& e, const wxString& what = wxString()) {
+        ReadProblem problem = where;
+        problem.kind = ReadProblem::Kind::ListCut;
+        problem.cause = what + DescribeFailure(e);
+        m_unlistedFolders.push_back(problem);
     };
     CRdoFolders subFolders;
     CRdoFolder current;
@@ -129,7 +219,7 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
             return; // no list: no subfolders
         current.AttachDispatch(subFolders.GetFirstFolder());
     } catch (const CException& e) {
-        unlisted("subfolders cannot be read", e);
+        unlisted(e);
         return;
     }
     while (current.m_lpDispatch) {
@@ -165,8 +255,7 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
         try {
             storeId = current.GetStoreID();
         } catch (const CException& e) {
-            m_unlistedFolders.Add(branchPath + ": store ID cannot be read; it and the folders after it are not listed: " +
-                                  DescribeFailure(e));
+            unlisted(e, "the store ID of " + name + " cannot be read; it and the folders after it are not listed: ");
             throw;
         }
         storeIds->Add(storeId);
@@ -178,13 +267,11 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
         try {
             current.AttachDispatch(subFolders.GetNextFolder());
         } catch (const CException& e) {
-            unlisted("subfolders after " + name + " cannot be read", e);
+            unlisted(e, "the subfolders after " + name + " cannot be read: ");
             return;
         }
     }
-    // A list read to its end may still know of folders it could not reach.
-    if (const wxString gaps = ReadGapsOf(subFolders, "subfolders"); !gaps.empty())
-        m_unlistedFolders.Add(path + ": " + gaps);
+    AddListGapProblems(subFolders, where, m_unlistedFolders);
 }
 
 wxString COutlookStore::FolderClassFromMessageClass(const wxString& messageClass)

@@ -8,6 +8,7 @@
 #include "platform/rdo/limits.h"
 #include "platform/ui/worker_sinks.h"
 #include "store/folder_stats.h"
+#include "store/read_problem.h"
 #include "store/rdo_wrappers.h"
 
 #include <wx/arrstr.h>
@@ -41,18 +42,36 @@ extern const wxString TransportHeaders;   // PR_TRANSPORT_MESSAGE_HEADERS, 8-bit
 // gave one.
 wxString DescribeFailure(const CException& e);
 
-// What a walked list (a folder's items or subfolders) could not vouch for: the store server's own
-// sentence, or, when that cannot be asked, that `what` may be missing and why. "" when it vouches
-// for every entry.
+// What a walked list could not vouch for, by kind, each the cause alone; when the list cannot be
+// asked, that entries may be missing and why.
+struct ListGapCauses {
+    wxString missing;
+    wxString storeDamage;
+    wxString damagedPart;
+    wxString unread; // the folder could not be read: none of its subfolders is listed
+};
 template <class List>
-wxString ReadGapsOf(List& list, const char* what)
+ListGapCauses ReadGapCausesOf(List& list)
 {
+    ListGapCauses causes;
     try {
-        return list.GetReadGaps();
+        causes.missing = list.GetReadGapPart(ReadGapKind::EntriesMissing);
+        causes.storeDamage = list.GetReadGapPart(ReadGapKind::StoreDamage);
+        causes.damagedPart = list.GetReadGapPart(ReadGapKind::DamagedPart);
+        causes.unread = list.GetReadGapPart(ReadGapKind::FolderUnread);
     } catch (const CException& e) {
-        return wxString(what) + " may be missing: " + DescribeFailure(e);
+        causes.missing = DescribeFailure(e);
     }
+    return causes;
 }
+
+// The problems of a folder's subfolder list read to its end: each kind with its cause, placed by
+// where (its kind is set here).
+void AddListGapProblems(CRdoFolders& subFolders, const ReadProblem& where, ReadProblems& problems);
+// Reads a folder's subfolder list through to its end and adds where it was cut (where gives the
+// folder's store file and path): a report names the folders it cannot reach, not how the ones
+// it reached were listed.
+void CheckSubFolderList(CRdoFolder& folder, const ReadProblem& where, ReadProblems& problems);
 
 // The tree's text for a folder whose name cannot be read.
 extern const wxString kUnreadableFolderText;
@@ -99,12 +118,18 @@ public:
     // is named in GetUnlistedFolders.
     bool FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArrayString* storeIds,
                        wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
-    // One line per store the last tree fill left out: the store (its file, its profile line or
-    // its name) and the reason.
-    const wxArrayString& GetLeftOutStores() const { return m_leftOutStores; }
-    // One line per folder below which the last tree fill could not list every folder: its display
-    // path (the store's name and a backslash for the top folder), what was not listed and why.
-    const wxArrayString& GetUnlistedFolders() const { return m_unlistedFolders; }
+    // The stores the last tree fill left out: their file where the server names it, their name
+    // (as the folder path, without a backslash) where it was read, and why.
+    const ReadProblems& GetLeftOutStores() const { return m_leftOutStores; }
+    // The folders below which the last tree fill could not list every folder, or listed them
+    // through damage: the folder's store file, display path (the store's name and a backslash for
+    // the top folder), the kind and why.
+    const ReadProblems& GetUnlistedFolders() const { return m_unlistedFolders; }
+    // The file of the store OpenStore opened; "" when the server names none.
+    wxString GetStoreFile();
+    // What the open store's top folder could not list, read in this pass (storeName: the display
+    // path's store part).
+    void CheckTopFolderList(const wxString& storeName, ReadProblems& problems);
 
     // The folder class ("IPF.") of a message class ("IPM."), by whole, case-blind comparison.
     static wxString FolderClassFromMessageClass(const wxString& messageClass);
@@ -144,8 +169,8 @@ public:
         long unreadItems = 0;
         long itemsReadInPart = 0;
         wxString reason;
-        // The item list's own sentence ("" when it has nothing to say), or why it could not be asked.
-        wxString listGaps;
+        // What the item list could not vouch for, by kind ("" when nothing), or why it could not be asked.
+        ListGapCauses listGaps;
     };
     const WalkGaps& GetWalkGaps() const { return m_walkGaps; }
     // The item's sender name and address; an output is written only when something is found.
@@ -191,7 +216,7 @@ public:
     void* m_pStopContext = nullptr;
 
 private:
-    void LeaveOutStore(long position, const wxString& name, const wxString& reason);
+    void LeaveOutStore(long position, const wxString& name, const wxString& file, const wxString& reason);
     // path: the folder's display path, which names it when its subfolders cannot be listed.
     void AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem, ITreeSink* tree,
                          wxArrayString* storeIds, wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
@@ -220,8 +245,10 @@ private:
     wxDateTime m_dtNow;
     Clock m_clock;
     wxString m_strFailure;
-    wxArrayString m_leftOutStores;
-    wxArrayString m_unlistedFolders;
+    ReadProblems m_leftOutStores;
+    ReadProblems m_unlistedFolders;
+    wxString m_storeFile; // of the store being listed
+    wxString m_topPath;   // its top folder's display path
     WalkGaps m_walkGaps;
     ItemFailure m_itemFailure;
 };

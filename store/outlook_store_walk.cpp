@@ -200,7 +200,7 @@ void COutlookStore::CollectFolderStatistics(CRdoFolder& folder, CFolderStats* re
     }
     // A stopped walk is not reported, so what its list could not vouch for does not matter.
     if (!m_bStop)
-        m_walkGaps.listGaps = ReadGapsOf(items, "items");
+        m_walkGaps.listGaps = ReadGapCausesOf(items);
 }
 
 // Items not fetched and items read in part share one reason: the first in walk order.

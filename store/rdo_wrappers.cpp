@@ -12,6 +12,14 @@ wxString GetText(Driver& d, DISPID id)
 }
 
 template <class Driver>
+wxString GetTextOf(Driver& d, DISPID id, int argument)
+{
+    wxString text;
+    d.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &text, {DispArg(argument)});
+    return text;
+}
+
+template <class Driver>
 long GetLong(Driver& d, DISPID id)
 {
     long value = 0;
@@ -60,6 +68,7 @@ IDispatch* CRdoStores::GetStoreAt(const VARIANT& position)
 }
 
 wxString CRdoStore::GetDisplayName() { return GetText(*this, StoreDisplayName); }
+wxString CRdoStore::GetFilePath() { return GetText(*this, StoreFilePath); }
 IDispatch* CRdoStore::GetRootFolder() { return GetObject(*this, StoreRootFolder); }
 
 IDispatch* CRdoStore::OpenFolderByEntryID(const wxString& entryId, const VARIANT& flags)
@@ -76,6 +85,7 @@ IDispatch* CRdoFolders::AddFolder(const wxString& name, const VARIANT& folderCla
 }
 
 wxString CRdoFolders::GetReadGaps() { return GetText(*this, FoldersReadGaps); }
+wxString CRdoFolders::GetReadGapPart(ReadGapKind kind) { return GetTextOf(*this, FoldersReadGapPart, static_cast<int>(kind)); }
 
 wxString CRdoFolder::GetName() { return GetText(*this, FolderName); }
 wxString CRdoFolder::GetDefaultItemClass() { return GetText(*this, FolderDefaultItemClass); }
@@ -92,6 +102,7 @@ IDispatch* CRdoItems::GetItemAt(const VARIANT& position)
 }
 
 wxString CRdoItems::GetReadGaps() { return GetText(*this, ItemsReadGaps); }
+wxString CRdoItems::GetReadGapPart(ReadGapKind kind) { return GetTextOf(*this, ItemsReadGapPart, static_cast<int>(kind)); }
 
 VARIANT CRdoMail::GetPropertyValue(const VARIANT& daslName)
 {

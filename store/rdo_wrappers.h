@@ -26,10 +26,15 @@ public:
     IDispatch* GetStoreAt(const VARIANT& position);
 };
 
+// The kinds of what a walked list could not vouch for (the store server's numbering).
+enum class ReadGapKind { EntriesMissing = 0, StoreDamage = 1, DamagedPart = 2, FolderUnread = 3 };
+
 class CRdoStore : public COleDispatchDriver {
 public:
     using COleDispatchDriver::COleDispatchDriver;
     wxString GetDisplayName();
+    // The file the store is read from; "" for a store without one.
+    wxString GetFilePath();
     IDispatch* GetRootFolder();
     IDispatch* OpenFolderByEntryID(const wxString& entryId, const VARIANT& flags);
 };
@@ -42,6 +47,8 @@ public:
     IDispatch* AddFolder(const wxString& name, const VARIANT& folderClass);
     // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
     wxString GetReadGaps();
+    // The same by kind: the cause alone, "" when nothing of that kind.
+    wxString GetReadGapPart(ReadGapKind kind);
 };
 
 class CRdoFolder : public COleDispatchDriver {
@@ -62,6 +69,7 @@ public:
     IDispatch* GetItemAt(const VARIANT& position);
     // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
     wxString GetReadGaps();
+    wxString GetReadGapPart(ReadGapKind kind);
 };
 
 class CRdoMail : public COleDispatchDriver {

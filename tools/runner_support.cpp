@@ -4,6 +4,8 @@
 
 #include <wx/datetime.h>
 
+#include <algorithm>
+
 namespace runner {
 
 const char kUsage[] =
@@ -171,6 +173,29 @@ void PrintLines(std::FILE* err, const char* what, const wxArrayString& lines)
         PrintLine(err, what, line);
 }
 
+// The runner's label of a tree-fill problem.
+const char* ProblemLabel(const ReadProblem& problem)
+{
+    switch (problem.kind) {
+    case ReadProblem::Kind::StoreLeftOut: return "store left out";
+    case ReadProblem::Kind::ListCut: return "folders not listed";
+    case ReadProblem::Kind::ListThroughDamage: return "read through a damaged part";
+    default: return "folders not read in full";
+    }
+}
+
+// One line per problem: its file once (when the server names it), its folder, what and why.
+void PrintProblems(std::FILE* err, const ReadProblems& problems)
+{
+    for (const ReadProblem& p : problems) {
+        const wxString file = p.storeFile.empty() ? wxString() : "'" + p.storeFile + "': ";
+        if (p.kind == ReadProblem::Kind::StoreLeftOut)
+            PrintLine(err, ProblemLabel(p), file + (p.folderPath.empty() ? wxString() : p.folderPath + ": ") + p.cause);
+        else
+            PrintLine(err, ProblemLabel(p), file + p.folderPath + ": " + ProblemSentence(p));
+    }
+}
+
 } // namespace
 
 int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
@@ -190,10 +215,23 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
                      static_cast<const char*>(reason.utf8_str()));
         return 2;
     }
-    PrintLines(err, "store left out", problems.leftOutStores);
-    for (const wxString& line : problems.unlistedFolders)
-        PrintLine(err, ListingProblemLabel(line), line);
+    PrintProblems(err, problems.leftOutStores);
+    PrintProblems(err, problems.unlistedFolders);
     SelectFolders(options.folders, lists, app.m_taskInfo);
+    // A report of every folder names the stores it could not cover: those left out, and those
+    // whose top folder lists no folder for it to read again.
+    ReadProblems notCovered;
+    if (options.folders.empty()) {
+        notCovered = problems.leftOutStores;
+        for (const ReadProblem& p : problems.unlistedFolders) {
+            const bool noFolder = std::none_of(lists.items.begin(), lists.items.end(), [&](TreeItemHandle item) {
+                return FolderListing::DisplayPath(item).StartsWith(p.folderPath);
+            });
+            if (p.topFolder && noFolder)
+                notCovered.push_back(p);
+        }
+    }
+    app.SetStoresLeftOut(notCovered);
     SelectPeriod(options, app.m_taskInfo);
 
     PrintingGrid grid(out);

@@ -54,7 +54,7 @@ void Limit(NodeDatabase& ndb, Bytes& value, size_t limit, bool prefix)
     if (value.size() <= limit)
         return;
     if (!prefix)
-        throw FormatError("'" + ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+        throw FormatError(ndb.Path(), "a value is larger than " + std::to_string(limit) + " bytes");
     value.resize(limit);
 }
 } // namespace
@@ -85,14 +85,14 @@ Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit, bo
 Heap::Heap(NodeDatabase& ndb, uint64_t dataBid, uint8_t clientSignature) : m_ndb(ndb), m_tree(ndb, dataBid)
 {
     std::fill(std::begin(m_keptIndex), std::end(m_keptIndex), ~size_t{0});
-    auto where = [&] { return "'" + ndb.Path() + "': a heap"; };
+    auto where = [&] { return std::string("a heap"); };
     if (m_tree.BlockCount() == 0)
-        throw FormatError(where() + " has no data");
+        throw FormatError(ndb.Path(), where() + " has no data");
     const Bytes& first = Page(0);
     if (first.size() < 12 || first[2] != kHeapSignature)
-        throw FormatError(where() + " lacks its signature");
+        throw FormatError(ndb.Path(), where() + " lacks its signature");
     if (first[3] != clientSignature)
-        throw FormatError(where() + " is not of the kind expected");
+        throw FormatError(ndb.Path(), where() + " is not of the kind expected");
     m_userRoot = Le32(first.data() + 4);
 }
 
@@ -113,27 +113,27 @@ Bytes Heap::Item(uint32_t hid)
 {
     if (hid == 0)
         return {};
-    auto where = [&] { return "'" + m_ndb.Path() + "': heap item " + std::to_string(hid); };
+    auto where = [&] { return std::string("heap item ") + std::to_string(hid); };
     if (NidType(hid) != kNidTypeHid)
-        throw FormatError(where() + " is not a heap reference");
+        throw FormatError(m_ndb.Path(), where() + " is not a heap reference");
     const bool wide = m_ndb.GetFormat() == Format::Unicode4k;
     const size_t index = wide ? (hid >> 5) & 0x3FFF : (hid >> 5) & 0x7FF;
     const size_t block = PageIndex(hid);
     if (block >= m_tree.BlockCount() || index == 0)
-        throw FormatError(where() + " lies outside its heap");
+        throw FormatError(m_ndb.Path(), where() + " lies outside its heap");
     const Bytes& page = Page(block);
     if (page.size() < 2)
-        throw FormatError(where() + ": its page is too short");
+        throw FormatError(m_ndb.Path(), where() + ": its page is too short");
     const size_t mapAt = Le16(page.data());
     if (mapAt + 4 > page.size())
-        throw FormatError(where() + ": its page map lies outside the page");
+        throw FormatError(m_ndb.Path(), where() + ": its page map lies outside the page");
     const size_t count = Le16(page.data() + mapAt);
     if (index > count || mapAt + 4 + (count + 1) * 2 > page.size())
-        throw FormatError(where() + " is not on its page");
+        throw FormatError(m_ndb.Path(), where() + " is not on its page");
     const size_t start = Le16(page.data() + mapAt + 4 + (index - 1) * 2);
     const size_t end = Le16(page.data() + mapAt + 4 + index * 2);
     if (start > end || end > mapAt)
-        throw FormatError(where() + " has bad bounds");
+        throw FormatError(m_ndb.Path(), where() + " has bad bounds");
     // Copied out each time it is asked for: many cells may name one item.
     m_ndb.CountBytes(end - start);
     return Slice(page.data() + start, end - start);
@@ -145,12 +145,12 @@ template <class Leaf>
 void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf leaf)
 {
     const Bytes header = heap.Item(hid);
-    auto where = [&] { return "'" + heap.Ndb().Path() + "': a B-tree on a heap"; };
+    auto where = [&] { return std::string("a B-tree on a heap"); };
     if (header.size() < 8 || header[0] != kBthType || header[1] != keySize || header[2] != dataSize)
-        throw FormatError(where() + " has a bad header");
+        throw FormatError(heap.Ndb().Path(), where() + " has a bad header");
     const int levels = header[3];
     if (levels > kMaxBthLevels)
-        throw FormatError(where() + " is too deep");
+        throw FormatError(heap.Ndb().Path(), where() + " is too deep");
     // Each node of the tree is reached once; a node reached again would repeat its records
     // as many times as the levels above multiply.
     // Kept in a hash set: a heap can hold hundreds of thousands of empty nodes.
@@ -159,11 +159,11 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
         if (at == 0)
             return;
         if (!seen.insert(at).second)
-            throw FormatError(where() + " reaches one of its nodes twice");
+            throw FormatError(heap.Ndb().Path(), where() + " reaches one of its nodes twice");
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
-            throw FormatError(where() + " has a partial record");
+            throw FormatError(heap.Ndb().Path(), where() + " has a partial record");
         heap.Ndb().CountEntries(records.size() / size);
         for (size_t i = 0; i < records.size(); i += size) {
             if (level == 0)
@@ -179,20 +179,20 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
 PropertyContext::PropertyContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientPc), m_subnodes(ndb, subBid)
 {
-    auto where = [&] { return "'" + ndb.Path() + "': a property context"; };
+    auto where = [&] { return std::string("a property context"); };
     // One entry per property identifier: a tree holding more than there are identifiers, or one
     // identifier twice, is damaged (and a crafted one could hold millions).
     constexpr size_t kIdentifiers = 1u << 16;
     WalkBth(m_heap, m_heap.UserRoot(), 2, 6, [&](const uint8_t* r) {
         if (m_entries.size() == kIdentifiers)
-            throw FormatError(where() + " holds more entries than there are properties");
+            throw FormatError(ndb.Path(), where() + " holds more entries than there are properties");
         m_entries.push_back({Le16(r), Le16(r + 2), Le32(r + 4)});
     });
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     const auto twice = std::adjacent_find(m_entries.begin(), m_entries.end(),
                                           [](const Entry& a, const Entry& b) { return a.id == b.id; });
     if (twice != m_entries.end())
-        throw FormatError(where() + " holds property " + std::to_string(twice->id) + " twice");
+        throw FormatError(ndb.Path(), where() + " holds property " + std::to_string(twice->id) + " twice");
 }
 
 std::vector<uint32_t> PropertyContext::Tags() const
@@ -222,7 +222,7 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool pre
     } else {
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(it->value);
         if (!sub)
-            throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a value is missing");
+            throw FormatError(m_heap.Ndb().Path(), "the subnode of a value is missing");
         value.data = SubnodeData(m_heap.Ndb(), *sub, limit, prefix);
     }
     Limit(m_heap.Ndb(), value.data, limit, prefix);
@@ -232,24 +232,24 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool pre
 TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientTc), m_subnodes(ndb, subBid)
 {
-    auto where = [&] { return "'" + ndb.Path() + "': a table"; };
+    auto where = [&] { return std::string("a table"); };
     const Bytes info = m_heap.Item(m_heap.UserRoot());
     if (info.size() < 22 || info[0] != kClientTc)
-        throw FormatError(where() + " has a bad header");
+        throw FormatError(ndb.Path(), where() + " has a bad header");
     const size_t columns = info[1];
     if (info.size() < 22 + columns * 8)
-        throw FormatError(where() + " has fewer columns than it says");
+        throw FormatError(ndb.Path(), where() + " has fewer columns than it says");
     m_bitmapAt = Le16(info.data() + 6);
     m_rowSize = Le16(info.data() + 8);
     const size_t bitmapSize = (columns + 7) / 8;
     if (m_bitmapAt + bitmapSize > m_rowSize)
-        throw FormatError(where() + " has a bad row layout");
+        throw FormatError(ndb.Path(), where() + " has a bad row layout");
     for (size_t i = 0; i < columns; ++i) {
         const uint8_t* c = info.data() + 22 + i * 8;
         ColumnDesc d{Le16(c + 2), Le16(c), Le16(c + 4), c[6], c[7]};
         if (d.offset + d.size > m_bitmapAt || d.bit >= bitmapSize * 8 ||
             (InlineInTable(d.type) ? d.size > 8 : d.size != 4))
-            throw FormatError(where() + " has a bad column");
+            throw FormatError(ndb.Path(), where() + " has a bad column");
         m_columns.push_back(d);
     }
     // The row ID column, where every row holds the NID of its object.
@@ -259,21 +259,21 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     if (rows == 0)
         return;
     if (m_rowSize == 0)
-        throw FormatError(where() + " has rows of no size");
+        throw FormatError(ndb.Path(), where() + " has rows of no size");
     // A fault of every row is the table's, named once.
     if (m_rowIdOffset + 4 > m_rowSize)
-        throw FormatError(where() + "'s rows are too short for their IDs");
+        throw FormatError(ndb.Path(), where() + "'s rows are too short for their IDs");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
         m_rowCount = m_heapRows.size() / m_rowSize;
         if (m_rowCount > ndb.FileSize() / 64)
-            throw FormatError(where() + " has more rows than the file holds objects");
+            throw FormatError(ndb.Path(), where() + " has more rows than the file holds objects");
         ndb.CountEntries(m_rowCount);
         return;
     }
     const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
     if (!sub)
-        throw FormatError(where() + ": the subnode of its rows is missing");
+        throw FormatError(ndb.Path(), where() + ": the subnode of its rows is missing");
     m_rowTree = std::make_unique<DataTree>(ndb, sub->dataBid);
     const size_t blocks = m_rowTree->BlockCount();
     if (blocks == 0)
@@ -282,20 +282,20 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     // naming blocks the file lacks would claim rows that cannot be read.
     for (size_t i = 0; i < blocks; ++i) {
         if (!ndb.HasBlock(m_rowTree->BlockId(i)))
-            throw FormatError(where() + ": block " + std::to_string(i) + " of its rows is missing");
+            throw FormatError(ndb.Path(), where() + ": block " + std::to_string(i) + " of its rows is missing");
     }
     // Rows never straddle blocks: every block but the last holds as many as fit.
     m_block = m_rowTree->Block(0);
     m_loadedBlock = 0;
     m_rowsPerBlock = m_block.size() / m_rowSize;
     if (m_rowsPerBlock == 0)
-        throw FormatError(where() + " has rows larger than its blocks");
+        throw FormatError(ndb.Path(), where() + " has rows larger than its blocks");
     const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
     m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
     // Every row names an object of its own, which takes a block (64 bytes) of the file at least;
     // compressed blocks could otherwise claim millions of rows from a small file.
     if (m_rowCount > ndb.FileSize() / 64)
-        throw FormatError(where() + " has more rows than the file holds objects");
+        throw FormatError(ndb.Path(), where() + " has more rows than the file holds objects");
     // Every row is paid for here, once, whatever its readers ask of it.
     ndb.CountEntries(m_rowCount);
 }
@@ -312,7 +312,7 @@ std::optional<size_t> TableContext::Column(uint16_t id) const
 const uint8_t* TableContext::Row(size_t row)
 {
     if (row >= m_rowCount)
-        throw FormatError("'" + m_heap.Ndb().Path() + "': a table has no row " + std::to_string(row));
+        throw FormatError(m_heap.Ndb().Path(), "a table has no row " + std::to_string(row));
     if (!m_rowTree)
         return m_heapRows.data() + row * m_rowSize;
     const size_t block = row / m_rowsPerBlock;
@@ -323,7 +323,7 @@ const uint8_t* TableContext::Row(size_t row)
     }
     const size_t at = (row % m_rowsPerBlock) * m_rowSize;
     if (at + m_rowSize > m_block.size())
-        throw FormatError("'" + m_heap.Ndb().Path() + "': a table's row " + std::to_string(row) + " is cut short");
+        throw FormatError(m_heap.Ndb().Path(), "a table's row " + std::to_string(row) + " is cut short");
     return m_block.data() + at;
 }
 
@@ -340,7 +340,7 @@ Bytes TableContext::HeapOrSubnode(uint32_t hnid, size_t limit, bool prefix)
     } else {
         const std::optional<SubnodeEntry> sub = m_subnodes.Find(hnid);
         if (!sub)
-            throw FormatError("'" + m_heap.Ndb().Path() + "': the subnode of a table cell is missing");
+            throw FormatError(m_heap.Ndb().Path(), "the subnode of a table cell is missing");
         value = SubnodeData(m_heap.Ndb(), *sub, limit, prefix);
     }
     Limit(m_heap.Ndb(), value, limit, prefix);

@@ -9,8 +9,8 @@ PropertyContext& LazyProperties::Get()
 {
     if (m_pc)
         return *m_pc;
-    if (!m_failure.empty())
-        throw FormatError(m_failure);
+    if (m_failure)
+        throw *m_failure;
     try {
         if (m_sub) {
             m_pc = std::make_unique<PropertyContext>(m_ndb, m_sub->dataBid, m_sub->subBid);
@@ -19,11 +19,11 @@ PropertyContext& LazyProperties::Get()
         } else {
             const std::optional<NodeEntry> node = m_ndb.FindNode(m_nid);
             if (!node)
-                throw FormatError("'" + m_ndb.Path() + "': node " + std::to_string(m_nid) + " is missing");
+                throw FormatError(m_ndb.Path(), "node " + std::to_string(m_nid) + " is missing");
             m_pc = std::make_unique<PropertyContext>(m_ndb, node->dataBid, node->subBid);
         }
     } catch (const FormatError& e) {
-        m_failure = e.what();
+        m_failure = e;
         throw;
     }
     return *m_pc;
@@ -31,7 +31,7 @@ PropertyContext& LazyProperties::Get()
 
 PropertyContext* LazyProperties::TryGet()
 {
-    if (!m_pc && m_failure.empty()) {
+    if (!m_pc && !m_failure) {
         try {
             Get();
         } catch (const FormatError&) {
@@ -53,7 +53,7 @@ std::unique_ptr<TableContext> OpenTable(NodeDatabase& ndb, uint32_t nid)
 // first named. Small tables, the most of them, are checked in place.
 void Message::KeepFirstOfEach(std::vector<Row>& rows)
 {
-    auto same = [](const Row& a, const Row& b) { return a.failure.empty() && b.failure.empty() && a.nid == b.nid; };
+    auto same = [](const Row& a, const Row& b) { return !a.failure && !b.failure && a.nid == b.nid; };
     bool repeats = false;
     if (rows.size() <= 16) {
         for (size_t i = 1; i < rows.size() && !repeats; ++i)
@@ -63,7 +63,7 @@ void Message::KeepFirstOfEach(std::vector<Row>& rows)
         std::vector<uint32_t> sorted;
         sorted.reserve(rows.size());
         for (const Row& r : rows) {
-            if (r.failure.empty())
+            if (!r.failure)
                 sorted.push_back(r.nid);
         }
         std::sort(sorted.begin(), sorted.end());
@@ -71,7 +71,7 @@ void Message::KeepFirstOfEach(std::vector<Row>& rows)
     }
     if (repeats) {
         std::unordered_set<uint32_t> seen;
-        std::erase_if(rows, [&](const Row& r) { return r.failure.empty() && !seen.insert(r.nid).second; });
+        std::erase_if(rows, [&](const Row& r) { return !r.failure && !seen.insert(r.nid).second; });
     }
 }
 
@@ -91,7 +91,7 @@ const std::vector<Message::Row>& Message::Attachments()
                     rows[row].nid = table.RowId(row);
                 } catch (const FormatError& e) {
                     m_ndb.CheckBudget(); // a spent budget fails the whole list
-                    rows[row].failure = e.what();
+                    rows[row].failure = e;
                 }
             }
             KeepFirstOfEach(rows);
@@ -108,13 +108,13 @@ std::unique_ptr<PropertyContext> Message::Attachment(size_t index)
 {
     const std::vector<Row>& attachments = Attachments();
     if (index >= attachments.size())
-        throw FormatError("'" + m_ndb.Path() + "': a message has no attachment " + std::to_string(index));
-    if (!attachments[index].failure.empty())
-        throw FormatError(attachments[index].failure);
+        throw FormatError(m_ndb.Path(), "a message has no attachment " + std::to_string(index));
+    if (attachments[index].failure)
+        throw *attachments[index].failure;
     const uint32_t nid = attachments[index].nid;
     const std::optional<SubnodeEntry> sub = Properties().Children().Find(nid);
     if (!sub)
-        throw FormatError("'" + m_ndb.Path() + "': attachment " + std::to_string(nid) + " is missing");
+        throw FormatError(m_ndb.Path(), "attachment " + std::to_string(nid) + " is missing");
     return std::make_unique<PropertyContext>(m_ndb, sub->dataBid, sub->subBid);
 }
 

@@ -31,7 +31,7 @@ private:
     std::optional<SubnodeEntry> m_sub;
     std::optional<NodeEntry> m_node;
     std::unique_ptr<PropertyContext> m_pc;
-    std::string m_failure;
+    std::optional<FormatError> m_failure;
 };
 
 // A table context of a top-level node; none when the store has no such node.
@@ -53,7 +53,7 @@ private:
     // One row of the attachment table: the attachment's NID, or why its row could not be read.
     struct Row {
         uint32_t nid = 0;
-        std::string failure;
+        std::optional<FormatError> failure;
     };
     // The attachment rows, in table order, each attachment once.
     const std::vector<Row>& Attachments();

@@ -209,7 +209,7 @@ NodeDatabase::~NodeDatabase()
 void NodeDatabase::ReadAt(uint64_t offset, uint8_t* into, size_t size)
 {
     if (offset > m_fileSize || size > m_fileSize - offset)
-        throw FormatError("'" + m_path + "': " + std::to_string(size) + " bytes at offset " + Hex(offset) +
+        throw FormatError(m_path, std::to_string(size) + " bytes at offset " + Hex(offset) +
                           " lie beyond the end of the file" + CutShort(", which is cut short"));
     size_t done = 0;
     while (done < size) {
@@ -275,7 +275,7 @@ void NodeDatabase::ParseHeader()
         throw FormatError(notStore + " (unknown content type)");
     const uint16_t version = Le16(h + 10);
     const std::string damaged = "the header is damaged";
-    auto fail = [&](const std::string& why) { throw FormatError("'" + m_path + "': " + damaged + " (" + why + ")"); };
+    auto fail = [&](const std::string& why) { throw FormatError(m_path, damaged + " (" + why + ")"); };
     if (version == 14 || version == 15) {
         m_format = Format::Ansi;
         if (kVerifyChecksums && Crc(h + 8, 471) != Le32(h + 4))
@@ -311,7 +311,7 @@ void NodeDatabase::ParseHeader()
     for (uint64_t offset : {m_nbtOffset, m_bbtOffset}) {
         if (offset % 512 != 0 || offset > m_fileSize || m_pageSize > m_fileSize - offset) {
             if (m_writtenSize > m_fileSize)
-                throw FormatError("'" + m_path + "': " + CutShort("the file is cut short"));
+                throw FormatError(m_path, CutShort("the file is cut short"));
             fail("a B-tree root lies outside the file");
         }
     }
@@ -330,14 +330,14 @@ const uint8_t* NodeDatabase::ReadPage(uint64_t offset, uint64_t bid, uint8_t typ
     }
     m_cacheTags[slot] = ~uint64_t{0};
     if (offset % 512 != 0)
-        throw FormatError("'" + m_path + "': a B-tree page at " + Hex(offset) + " is not aligned");
+        throw FormatError(m_path, "a B-tree page at " + Hex(offset) + " is not aligned");
     ReadAt(offset, page, m_pageSize); // pages of the two trees interleave: no window
-    auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
+    auto where = [&] { return std::string("the B-tree page at ") + Hex(offset); };
     if (page[l.typeAt] != type || page[l.typeAt + 1] != type)
-        throw FormatError(where() + " has the wrong type");
+        throw FormatError(m_path, where() + " has the wrong type");
     const uint64_t trailerBid = l.keySize == 4 ? Le32(page + l.bidAt) : Le64(page + l.bidAt);
     if (trailerBid != bid)
-        throw FormatError(where() + " belongs to another page");
+        throw FormatError(m_path, where() + " belongs to another page");
     // A page failing its checksum is still read when its type, trailer and layout hold (the
     // changed byte is often in the unused room after the entries), as libpff reads it; but what
     // is read through it is not taken as sound: callers see it in SuspectReads.
@@ -388,7 +388,7 @@ Budget Budget::For(uint64_t fileSize)
     return b;
 }
 
-void NodeDatabase::OverBudget() const { throw FormatError("'" + m_path + "': " + kOverBudget); }
+void NodeDatabase::OverBudget() const { throw FormatError(m_path, kOverBudget); }
 
 void NodeDatabase::CheckBudget() const
 {
@@ -433,11 +433,11 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
         const size_t count = l.wideCount ? Le16(page + l.countAt) : page[l.countAt];
         const size_t entrySize = page[l.sizeAt];
         const int level = page[l.levelAt];
-        auto where = [&] { return "'" + m_path + "': the B-tree page at " + Hex(offset); };
+        auto where = [&] { return std::string("the B-tree page at ") + Hex(offset); };
         if (expectLevel >= 0 && level != expectLevel)
-            throw FormatError(where() + " is at the wrong level");
+            throw FormatError(m_path, where() + " is at the wrong level");
         if (!EntriesFit(l, nodeTree, level, entrySize, count))
-            throw FormatError(where() + " has a bad entry layout");
+            throw FormatError(m_path, where() + " has a bad entry layout");
         // Last entry whose key is not above the key sought.
         size_t lo = 0, hi = count;
         while (lo < hi) {
@@ -466,7 +466,7 @@ bool NodeDatabase::Search(bool nodeTree, uint64_t key, Visit visit)
         offset = Key(entry + 2 * l.keySize, l.keySize);
         expectLevel = level - 1;
     }
-    throw FormatError("'" + m_path + "': a B-tree is deeper than a store holds");
+    throw FormatError(m_path, "a B-tree is deeper than a store holds");
 }
 
 std::optional<NodeEntry> NodeDatabase::FindNode(uint32_t nid)
@@ -516,12 +516,12 @@ Bytes NodeDatabase::ReadBlock(uint64_t bid)
 Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo>& info, size_t room)
 {
     const Layout& l = LayoutOf(m_format);
-    auto where = [&] { return "'" + m_path + "': block " + Hex(bid); };
+    auto where = [&] { return std::string("block ") + Hex(bid); };
     if (!info)
-        throw FormatError(where() + " is missing");
+        throw FormatError(m_path, where() + " is missing");
     const size_t stored = info->size;
     if (stored > l.maxBlockData)
-        throw FormatError(where() + " is larger than a block can be");
+        throw FormatError(m_path, where() + " is larger than a block can be");
     const uint8_t* block = ReadNear(m_windows, std::size(m_windows), info->offset, room);
     const uint8_t* trailer = block + room - l.blockTrailer;
     const uint16_t trailerSize = Le16(trailer);
@@ -535,9 +535,9 @@ Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo
         trailerBid = Le64(trailer + 8);
     }
     if (trailerSize != stored || (trailerBid & ~uint64_t{1}) != (bid & ~uint64_t{1}))
-        throw FormatError(where() + " does not match its trailer");
+        throw FormatError(m_path, where() + " does not match its trailer");
     if (kVerifyChecksums && Crc(block, stored) != crc)
-        throw FormatError(where() + " fails its checksum");
+        throw FormatError(m_path, where() + " fails its checksum");
     const bool external = (bid & kInternalBit) == 0;
     const size_t inflated = m_format == Format::Unicode4k ? Le16(trailer + 18) : 0;
     Bytes data(block, block + stored);
@@ -552,7 +552,7 @@ Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo
             // zlib-wrapped when the stream starts with a zlib header, raw deflate otherwise.
             const bool wrapped = data.size() >= 2 && (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
             if (inflateInit2(&z, wrapped ? 15 : -15) != Z_OK)
-                throw FormatError(where() + ": cannot start inflating");
+                throw FormatError(m_path, where() + ": cannot start inflating");
             z.next_in = data.data();
             z.avail_in = static_cast<uInt>(data.size());
             z.next_out = out.data();
@@ -561,7 +561,7 @@ Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo
             const size_t produced = out.size() - z.avail_out;
             inflateEnd(&z);
             if (rc != Z_STREAM_END || produced != inflated)
-                throw FormatError(where() + " does not inflate to its size");
+                throw FormatError(m_path, where() + " does not inflate to its size");
             out.resize(produced);
             // Inflated first, then decoded, as the reference reader does.
             if (external)
@@ -591,22 +591,22 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
             id &= ~uint64_t{1};
         std::sort(ids.begin(), ids.end());
         if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
-            throw FormatError("'" + ndb.Path() + "': data tree " + Hex(bid) + " names one block twice");
+            throw FormatError(ndb.Path(), "data tree " + Hex(bid) + " names one block twice");
     };
     auto level = [&](uint64_t id, const Bytes& b, int want, auto&& self) -> void {
-        auto where = [&] { return "'" + ndb.Path() + "': data tree block " + Hex(id); };
+        auto where = [&] { return std::string("data tree block ") + Hex(id); };
         if (b.size() < 8 || b[0] != kBlockTypeData || b[1] != want)
-            throw FormatError(where() + " is not what its parent says");
+            throw FormatError(ndb.Path(), where() + " is not what its parent says");
         const size_t count = Le16(b.data() + 2);
         if (8 + count * keySize > b.size())
-            throw FormatError(where() + " holds more entries than fit");
+            throw FormatError(ndb.Path(), where() + " holds more entries than fit");
         if (want == 2) {
             // Index blocks are checked for repeats before any is read.
             std::vector<uint64_t> children;
             for (size_t i = 0; i < count; ++i) {
                 const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
                 if ((child & kInternalBit) == 0)
-                    throw FormatError(where() + " points at a data block where an index belongs");
+                    throw FormatError(ndb.Path(), where() + " points at a data block where an index belongs");
                 children.push_back(child);
             }
             refuseRepeats(children);
@@ -617,16 +617,16 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
         for (size_t i = 0; i < count; ++i) {
             const uint64_t child = Key(b.data() + 8 + i * keySize, keySize);
             if ((child & kInternalBit) != 0)
-                throw FormatError(where() + " points at an index where data belongs");
+                throw FormatError(ndb.Path(), where() + " points at an index where data belongs");
             if (m_leaves.size() >= maxLeaves)
-                throw FormatError(where() + " names more blocks than the file holds");
+                throw FormatError(ndb.Path(), where() + " names more blocks than the file holds");
             m_leaves.push_back(child);
         }
     };
     // The level of the top block decides the depth; at most two, as the format allows.
     const Bytes top = ndb.ReadBlock(bid);
     if (top.size() < 2 || top[0] != kBlockTypeData || (top[1] != 1 && top[1] != 2))
-        throw FormatError("'" + ndb.Path() + "': block " + Hex(bid) + " is not a data tree");
+        throw FormatError(ndb.Path(), "block " + Hex(bid) + " is not a data tree");
     level(bid, top, top[1], level);
     refuseRepeats(m_leaves);
 }
@@ -634,7 +634,7 @@ DataTree::DataTree(NodeDatabase& ndb, uint64_t bid) : m_ndb(ndb)
 Bytes DataTree::Block(size_t index) const
 {
     if (index >= m_leaves.size())
-        throw FormatError("'" + m_ndb.Path() + "': a data tree has no block " + std::to_string(index));
+        throw FormatError(m_ndb.Path(), "a data tree has no block " + std::to_string(index));
     return m_ndb.ReadBlock(m_leaves[index]);
 }
 
@@ -646,7 +646,7 @@ Bytes DataTree::All(size_t limit, bool cut) const
         // Also when the limit was reached on a block's end: a value that goes on is as long as
         // one that overran it.
         if (b.size() > limit - all.size() && !cut)
-            throw FormatError("'" + m_ndb.Path() + "': a value is larger than " + std::to_string(limit) + " bytes");
+            throw FormatError(m_ndb.Path(), "a value is larger than " + std::to_string(limit) + " bytes");
         all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), limit - all.size())));
     }
     return all;
@@ -666,16 +666,16 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
     std::unordered_set<uint64_t> leaves;
     auto walk = [&](uint64_t id, int depth, auto&& self) -> void {
         const Bytes b = ReadBlock(id);
-        auto where = [&] { return "'" + m_path + "': subnode block " + Hex(id); };
+        auto where = [&] { return std::string("subnode block ") + Hex(id); };
         if (b.size() < headerSize || b[0] != kBlockTypeSubnodes || b[1] > 1 || (depth > 0 && b[1] != 0))
-            throw FormatError(where() + " is not a subnode tree");
+            throw FormatError(m_path, where() + " is not a subnode tree");
         const size_t count = Le16(b.data() + 2);
         const size_t entrySize = b[1] == 0 ? 3 * keySize : 2 * keySize;
         if (headerSize + count * entrySize > b.size())
-            throw FormatError(where() + " holds more entries than fit");
+            throw FormatError(m_path, where() + " holds more entries than fit");
         if (b[1] == 0) {
             if (entries.size() + count > maxEntries)
-                throw FormatError(where() + " names more subnodes than the file holds");
+                throw FormatError(m_path, where() + " names more subnodes than the file holds");
             CountEntries(count);
         }
         for (size_t i = 0; i < count; ++i) {
@@ -686,7 +686,7 @@ std::vector<SubnodeEntry> NodeDatabase::ReadSubnodes(uint64_t bid)
             } else {
                 const uint64_t child = Key(e + keySize, keySize);
                 if (!leaves.insert(child & ~uint64_t{1}).second)
-                    throw FormatError(where() + " names one block twice");
+                    throw FormatError(m_path, where() + " names one block twice");
                 self(child, depth + 1, self);
             }
         }

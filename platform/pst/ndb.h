@@ -21,7 +21,18 @@ using Bytes = std::vector<uint8_t>;
 // cannot be read. what() says which part and why.
 class FormatError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // A failure of the file as a whole (it cannot be opened, or is no store): message names it.
+    explicit FormatError(const std::string& message) : std::runtime_error(message), m_cause(message) {}
+    // Damage within the file: what() names the file, Cause() names only the damage, for callers
+    // that name the file apart.
+    FormatError(const std::string& file, const std::string& cause)
+        : std::runtime_error("'" + file + "': " + cause), m_cause(cause)
+    {
+    }
+    const std::string& Cause() const { return m_cause; }
+
+private:
+    std::string m_cause;
 };
 
 inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -16,9 +16,30 @@
 namespace rdo {
 
 // A read or an operation the store cannot carry out (corrupt data, refused change, missing file).
+// what() names the object that failed and the cause; Cause() is the cause alone (no internal
+// numbers, no store file), which is what the server hands its callers: they know the object.
 class BackendError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BackendError(const std::string& message) : std::runtime_error(message), m_cause(message) {}
+    explicit BackendError(const char* message) : BackendError(std::string(message)) {}
+    BackendError(const std::string& object, const std::string& cause)
+        : std::runtime_error(object + ": " + cause), m_cause(cause)
+    {
+    }
+    // message as it is, and a cause worded apart from it (where message names internal numbers).
+    static BackendError WithCause(const std::string& message, const std::string& cause)
+    {
+        BackendError error(message);
+        error.m_cause = cause;
+        return error;
+    }
+    const std::string& Cause() const { return m_cause; }
+
+protected:
+    void SetCause(std::string cause) { m_cause = std::move(cause); }
+
+private:
+    std::string m_cause;
 };
 
 // A subfolder refused because its row names a folder listed elsewhere (or none at all): the
@@ -26,6 +47,12 @@ public:
 class ListedElsewhere : public BackendError {
 public:
     using BackendError::BackendError;
+    static ListedElsewhere WithCause(const std::string& message, const std::string& cause)
+    {
+        ListedElsewhere error(message);
+        error.SetCause(cause);
+        return error;
+    }
 };
 
 enum class PropType { Int32, Int64, Bool, Time, String, Binary };
@@ -75,6 +102,14 @@ public:
     // hold that could not be found, or, for items, figures read through parts of the file that
     // are marked as damaged. "" when there is nothing to say. Asked after the list was walked.
     virtual std::string ReadGaps(FolderList) { return {}; }
+    // The same by kind, each part the cause alone ("" when none), for callers that word it.
+    struct Gaps {
+        std::string missing;     // entries may be missing, or the list could not be read to its end
+        std::string storeDamage; // subfolders of a store whose own properties cannot be read
+        std::string damagedPart; // entries read through a part of the file that could not be checked
+        std::string unread;      // the folder itself could not be read: none of its subfolders is listed
+    };
+    virtual Gaps ReadGapParts(FolderList list) { return {ReadGaps(list), {}, {}, {}}; }
     // Creates a subfolder; throws BackendError when the store refuses (file stores always do).
     virtual std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) = 0;
 };
@@ -84,6 +119,8 @@ public:
     virtual ~StoreSource() = default;
     virtual wxString DisplayName() = 0;
     virtual wxString StoreId() = 0;
+    // The file the store is read from; "" for a store that has none.
+    virtual wxString FilePath() { return wxString(); }
     // null: the store has no folder tree.
     virtual std::shared_ptr<FolderSource> RootFolder() = 0;
     // null: no folder of this store has that entry ID.

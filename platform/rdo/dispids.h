@@ -19,5 +19,8 @@ constexpr DISPID AttachmentsCount = 80, AttachmentsItem = 4;
 // This server's own members, which no caller of the original object model sends: what a walked
 // list (a folder's items or subfolders) could not vouch for. Numbered apart from every DISPID above.
 constexpr DISPID ItemsReadGaps = 0x7100, FoldersReadGaps = 0x7101;
+// The same by kind (the argument: 0 entries missing, 1 the store's own damage, 2 read through a
+// damaged part), each the cause alone; and the file a store is read from ("" when none).
+constexpr DISPID ItemsReadGapPart = 0x7102, FoldersReadGapPart = 0x7103, StoreFilePath = 0x7104;
 constexpr DISPID AttachmentFields = 3, AttachmentFileName = 104, AttachmentType = 9, AttachmentSize = 14;
 } // namespace rdo::dispid

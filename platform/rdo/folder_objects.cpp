@@ -14,6 +14,7 @@ const std::vector<MemberDef> kStoreMembers = {
     {dispid::StoreDisplayName, kGet, {}},
     {dispid::StoreRootFolder, kGet, {}, true},
     {dispid::StoreOpenFolderByEntryID, kMethod, {VT_BSTR, VT_I4}, true},
+    {dispid::StoreFilePath, kGet, {}},
 };
 
 const std::vector<MemberDef> kFolderMembers = {
@@ -30,13 +31,26 @@ const std::vector<MemberDef> kFoldersMembers = {
     {dispid::FoldersGetNext, kMethod, {}, true},
     {dispid::FoldersAdd, kMethod, {VT_BSTR, VT_BSTR}, true}, // name, folder class
     {dispid::FoldersReadGaps, kGet, {}},
+    {dispid::FoldersReadGapPart, kGet, {VT_I4}},
 };
 
 const std::vector<MemberDef> kItemsMembers = {
     {dispid::ItemsCount, kGet, {}},
     {dispid::ItemsItem, kMethod, {VT_I4}, true},
     {dispid::ItemsReadGaps, kGet, {}},
+    {dispid::ItemsReadGapPart, kGet, {VT_I4}},
 };
+
+HRESULT ReturnReadGapPart(VARIANT* result, FolderSource& folder, FolderList list, int32_t kind)
+{
+    const FolderSource::Gaps gaps = folder.ReadGapParts(list);
+    const std::string& text = kind == 0   ? gaps.missing
+                              : kind == 1 ? gaps.storeDamage
+                              : kind == 2 ? gaps.damagedPart
+                              : kind == 3 ? gaps.unread
+                                          : "";
+    return ReturnString(result, wxString::FromUTF8(text.data(), text.size()));
+}
 
 HRESULT ReturnReadGaps(VARIANT* result, FolderSource& folder, FolderList list)
 {
@@ -56,6 +70,7 @@ protected:
     {
         switch (id) {
         case dispid::StoreDisplayName: return ReturnString(result, m_source->DisplayName());
+        case dispid::StoreFilePath: return ReturnString(result, m_source->FilePath());
         case dispid::StoreRootFolder: return ReturnObject(result, NewFolderObject(m_source, m_source->RootFolder()));
         case dispid::StoreOpenFolderByEntryID: {
             auto folder = m_source->FolderByEntryId(args.Text(0));
@@ -113,8 +128,15 @@ public:
     }
     std::string ReadGaps(FolderList list) override
     {
-        return list == FolderList::SubFolders && m_hidesSubfolders ? "its subfolders are not listed: " + m_reason
-                                                                   : std::string();
+        const std::string unread = ReadGapParts(list).unread;
+        return unread.empty() ? unread : "its subfolders are not listed: " + unread;
+    }
+    Gaps ReadGapParts(FolderList list) override
+    {
+        Gaps gaps;
+        if (list == FolderList::SubFolders && m_hidesSubfolders)
+            gaps.unread = m_reason;
+        return gaps;
     }
     wxString Name() override { throw BackendError(m_reason); }
     wxString ContainerClass() override { throw BackendError(m_reason); }
@@ -153,6 +175,7 @@ protected:
             return ReturnObject(result, NewFolderObject(m_store, std::move(added)));
         }
         case dispid::FoldersReadGaps: return ReturnReadGaps(result, *m_source, FolderList::SubFolders);
+        case dispid::FoldersReadGapPart: return ReturnReadGapPart(result, *m_source, FolderList::SubFolders, args.Long(0));
         }
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -167,9 +190,9 @@ private:
         try {
             folder = m_source->SubFolder(index);
         } catch (const ListedElsewhere& e) {
-            folder = std::make_shared<UnreadableFolder>(e.what(), false);
+            folder = std::make_shared<UnreadableFolder>(e.Cause(), false);
         } catch (const BackendError& e) {
-            folder = std::make_shared<UnreadableFolder>(e.what(), true);
+            folder = std::make_shared<UnreadableFolder>(e.Cause(), true);
         }
         return NewFolderObject(m_store, std::move(folder));
     }
@@ -194,6 +217,7 @@ protected:
             return ReturnObject(result, NewItemObject(m_source->Item(index)));
         }
         case dispid::ItemsReadGaps: return ReturnReadGaps(result, *m_source, FolderList::Items);
+        case dispid::ItemsReadGapPart: return ReturnReadGapPart(result, *m_source, FolderList::Items, args.Long(0));
         }
         return DISP_E_MEMBERNOTFOUND;
     }

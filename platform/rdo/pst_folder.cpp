@@ -56,12 +56,13 @@ wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
         const uint32_t tag = static_cast<uint32_t>(id) << 16 | raw->type;
         const PropValue value = m_file->Convert(tag, *raw);
         if (value.type != PropType::String)
-            throw BackendError(wxString::Format("property 0x%08X of %s is not text", tag, m_what).utf8_string());
+            throw BackendError::WithCause(wxString::Format("property 0x%08X of %s is not text", tag, m_what).utf8_string(),
+                                          "a property is not text");
         return value.text;
     } catch (const pstfile::FormatError& e) {
         if (fallback)
             return *fallback;
-        throw BackendError(("cannot read the properties of " + m_what + ": " + wxString::FromUTF8(e.what())).utf8_string());
+        throw BackendError(("cannot read the properties of " + m_what).utf8_string(), e.Cause());
     }
 }
 
@@ -87,7 +88,7 @@ PstFolder::Listing& PstFolder::Read(uint32_t tableType)
         why = "its table is missing";
     } catch (const pstfile::FormatError& e) {
         damaged = true;
-        why = e.what();
+        why = e.Cause();
     }
     if (damaged) {
         // The node index names each object's parent: what the table listed is found there.
@@ -97,11 +98,12 @@ PstFolder::Listing& PstFolder::Read(uint32_t tableType)
                 listing.recovered.push_back(nid);
         }
         const char* entries = subfolders ? "subfolders" : "items";
-        if (const size_t lost = m_file->IndexPagesLost())
-            listing.lost = wxString::Format("%s may be missing: %s; the node index, which stands in for it, is damaged too "
-                                            "(%zu %s lost)",
-                                            entries, wxString::FromUTF8(why), lost, lost == 1 ? "page" : "pages")
-                               .utf8_string();
+        if (const size_t lost = m_file->IndexPagesLost()) {
+            listing.lostCause = wxString::Format("%s; the node index, which stands in for it, is damaged too (%zu %s lost)",
+                                                 wxString::FromUTF8(why), lost, lost == 1 ? "page" : "pages")
+                                    .utf8_string();
+            listing.lost = std::string(entries) + " may be missing: " + listing.lostCause;
+        }
         if (listing.suspect.empty() && !m_file->IndexSuspect().empty())
             listing.suspect = m_file->IndexSuspect();
     }
@@ -114,6 +116,7 @@ PstFolder::Listing& PstFolder::Read(uint32_t tableType)
         listing.failure = (wxString::Format("cannot list the %s of ", subfolders ? "subfolders" : "items") + m_what +
                            ": " + wxString::FromUTF8(e.what()))
                               .utf8_string();
+        listing.failureCause = e.Cause();
     }
     return listing;
 }
@@ -122,7 +125,8 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
 {
     Listing& listing = Read(tableType);
     if (!listing.failure.empty())
-        throw BackendError(listing.failure);
+        throw BackendError(listing.failure.substr(0, listing.failure.size() - listing.failureCause.size() - 2),
+                           listing.failureCause);
     return listing;
 }
 
@@ -142,6 +146,19 @@ std::string PstFolder::ReadGaps(FolderList list)
                                  entries, wxString::FromUTF8(suspect))
                     .utf8_string();
     }
+    return gaps;
+}
+
+FolderSource::Gaps PstFolder::ReadGapParts(FolderList list)
+{
+    Listing& listing = Read(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
+    Gaps gaps;
+    gaps.missing = listing.failure.empty() ? listing.lostCause : listing.failureCause;
+    if (list == FolderList::SubFolders)
+        gaps.storeDamage = m_storeDamage;
+    gaps.damagedPart = listing.suspect;
+    if (gaps.damagedPart.empty() && list == FolderList::Items)
+        gaps.damagedPart = m_context->suspect;
     return gaps;
 }
 
@@ -193,7 +210,7 @@ void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const s
         listing.refused[row] = !listing.named.Insert(nid);
     }
     if (listing.refused[row])
-        throw BackendError((what() + wxString::Format(": the %s is listed in an earlier row too", kind)).utf8_string());
+        throw BackendError(what().utf8_string(), std::string("the ") + kind + " is listed in an earlier row too");
 }
 
 int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
@@ -203,32 +220,36 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     const wxString what = wxString::Format("cannot read subfolder %d of ", index) + m_what;
     Listing& listing = List(pstfile::kNidTypeHierarchyTable);
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
-        throw BackendError((what + ": there is no such subfolder").utf8_string());
+        throw BackendError(what.utf8_string(), "there is no such subfolder");
     if (m_path.size() >= kMaxFolderDepth)
-        throw BackendError((what + ": the folder tree is deeper than a store holds").utf8_string());
+        throw BackendError(what.utf8_string(), "the folder tree is deeper than a store holds");
     const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
         pstfile::TableContext* table = listing.table.get();
         const uint32_t nid = table ? Watching(m_file->ndb, listing.suspect, [&] { return table->RowId(row); }) : listing.recovered[row];
         if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
-            throw ListedElsewhere((what + ": the folder tree loops back to one of its ancestors").utf8_string());
+            throw ListedElsewhere(what.utf8_string(), "the folder tree loops back to one of its ancestors");
         const uint32_t type = pstfile::NidType(nid);
         if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
-            throw ListedElsewhere((what + ": its row names no folder").utf8_string());
+            throw ListedElsewhere(what.utf8_string(), "its row names no folder");
         // A row naming a folder the store does not hold would be looked for again, by name, by
         // every report that lists it.
         const Lookup node = LookUp(nid, listing.suspect);
         if (node.done && !node.node)
-            throw ListedElsewhere((what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string());
+            throw ListedElsewhere::WithCause(
+                (what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string(),
+                "its row names a folder the store does not hold");
         if (node.node && OwnerOf(*node.node, listing.suspect) == Owner::Other)
-            throw ListedElsewhere((what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string());
+            throw ListedElsewhere::WithCause(
+                (what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string(),
+                "its node names another folder as its parent");
         const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
         if (!added && known->second.parent != m_nid)
-            throw ListedElsewhere((what + ": the folder is listed under another folder too").utf8_string());
+            throw ListedElsewhere(what.utf8_string(), "the folder is listed under another folder too");
         // Each row once: a folder listed twice would be shown, and counted, twice.
         if (!added && known->second.row != row)
-            throw ListedElsewhere(
-                (what + wxString::Format(": the folder is listed before, as subfolder %zu", known->second.row)).utf8_string());
+            throw ListedElsewhere(what.utf8_string(),
+                                  wxString::Format("the folder is listed before, as subfolder %zu", known->second.row).utf8_string());
         RowValues values;
         if (table) {
             Watching(m_file->ndb, listing.suspect, [&] {
@@ -246,7 +267,7 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
         }
         folder->m_pathChars = m_pathChars + 1 + nameChars;
         if (folder->m_pathChars > kMaxPathChars)
-            throw BackendError((what + ": its path would be longer than 32,767 characters").utf8_string());
+            throw BackendError(what.utf8_string(), "its path would be longer than 32,767 characters");
         // Its name is what the file holds for it; its path, what callers build and keep of it.
         m_file->ndb.CountNames(nameChars);
         m_file->ndb.CountPaths(folder->m_pathChars);
@@ -261,7 +282,7 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     auto what = [&] { return wxString::Format("cannot read item %d of ", index) + m_what; };
     Listing& listing = List(pstfile::kNidTypeContentsTable);
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
-        throw BackendError((what() + ": there is no such item").utf8_string());
+        throw BackendError(what().utf8_string(), "there is no such item");
     const size_t row = static_cast<size_t>(index);
     if (!listing.table) {
         // Without a row to answer for it, a message counts only when its own properties can be read.
@@ -280,7 +301,9 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
     switch (node ? OwnerOf(*node, m_context->suspect) : Owner::None) {
     case Owner::This: break;
     case Owner::Other:
-        throw BackendError((what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string());
+        throw BackendError::WithCause(
+            (what() + wxString::Format(": its node names folder %u as its parent", node->parent)).utf8_string(),
+            "its node names another folder as its parent");
     case Owner::None: {
         // Search folders list other folders' messages as they are.
         if (pstfile::NidType(m_nid) != pstfile::kNidTypeNormalFolder)
@@ -288,9 +311,10 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
         // Counted by the first normal folder whose table lists it, whichever is read first.
         const auto [counted, added] = m_file->countedIn.emplace(nid, m_nid);
         if (counted->second != m_nid)
-            throw BackendError(
+            throw BackendError::WithCause(
                 (what() + wxString::Format(": the item is counted in folder %u, whose table lists it too", counted->second))
-                    .utf8_string());
+                    .utf8_string(),
+                "the item is counted in another folder, whose table lists it too");
         break;
     }
     }
@@ -300,7 +324,7 @@ std::shared_ptr<MessageSource> PstFolder::Item(int index)
 std::shared_ptr<FolderSource> PstFolder::AddFolder(const wxString& name, const wxString&)
 {
     throw BackendError(
-        ("cannot add folder '" + name + "' to " + m_what + ": store files are opened read-only").utf8_string());
+        ("cannot add folder '" + name + "' to " + m_what).utf8_string(), "store files are opened read-only");
 }
 
 } // namespace rdo

@@ -47,7 +47,7 @@ std::optional<PropValue> PstMessage::Property(uint32_t tag)
     const std::optional<size_t> column = m_contents ? m_contents->Column(id) : std::nullopt;
     if (!column) {
         ReadingLazy(what, [&] { m_message.Properties(); }); // throws: the message cannot be read
-        throw BackendError((what() + ": the message's own properties cannot be read").utf8_string());
+        throw BackendError(what().utf8_string(), "the message's own properties cannot be read");
     }
     const std::optional<pstfile::RawValue> cell =
         ReadingLazy(what, [&] { return Watched([&] { return PstFile::Cell(*m_contents, m_row, *column, tag); }); });
@@ -77,7 +77,7 @@ std::shared_ptr<AttachmentSource> PstMessage::Attachment(int index)
     auto what = [&] { return wxString::Format("cannot read attachment %d of ", index) + What(); };
     pstfile::Message* own = Own();
     if (!own || index < 0)
-        throw BackendError((what() + ": the message cannot be read").utf8_string());
+        throw BackendError(what().utf8_string(), "the message cannot be read");
     auto properties = ReadingLazy(what, [&] { return Watched([&] { return own->Attachment(static_cast<size_t>(index)); }); });
     return std::make_shared<PstAttachment>(m_file, std::move(properties), m_folder, m_row, index);
 }

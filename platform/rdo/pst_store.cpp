@@ -211,6 +211,10 @@ PropValue PstFile::Convert(uint32_t tag, const pstfile::RawValue& raw)
     return value;
 }
 
+namespace {
+const std::string kStoreDamage = "the store's own properties cannot be read, so its name is the file's: ";
+} // namespace
+
 PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileName(path).GetName())
 {
     try {
@@ -235,8 +239,10 @@ PstStore::PstStore(const wxString& path, int codePage) : m_displayName(wxFileNam
                                                         subtree->data.size() == kFlagsSize + m_file->recordKey.size() + kIdSize)
             m_subtree = IdentifierAtEnd(subtree->data);
         m_storeRead = true;
-    } catch (const std::runtime_error& e) { // FormatError or BackendError
-        m_file->storeDamage = "the store's own properties cannot be read, so its name is the file's: " + std::string(e.what());
+    } catch (const pstfile::FormatError& e) {
+        m_file->storeDamage = kStoreDamage + e.Cause();
+    } catch (const BackendError& e) {
+        m_file->storeDamage = kStoreDamage + e.Cause();
     }
     m_file->storeNameChars = m_displayName.length();
 }

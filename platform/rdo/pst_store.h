@@ -116,7 +116,7 @@ auto ReadingLazy(const What& what, Read read) -> decltype(read())
     try {
         return read();
     } catch (const pstfile::FormatError& e) {
-        throw BackendError((what() + ": " + wxString::FromUTF8(e.what())).utf8_string());
+        throw BackendError(wxString(what()).utf8_string(), e.Cause());
     }
 }
 
@@ -136,6 +136,7 @@ public:
     wxString DisplayName() override;
     // Upper-case hex of the record key, then the file's path: copies of one template file share
     // record keys, so the key alone would not tell two stores apart.
+    wxString FilePath() override { return m_file->path; }
     wxString StoreId() override;
     // The top of the IPM subtree; null when the file has no usable folder tree.
     std::shared_ptr<FolderSource> RootFolder() override;
@@ -176,6 +177,7 @@ public:
     // Entries the node index may have held on pages that were lost, and reads through B-tree pages
     // failing their checksum.
     std::string ReadGaps(FolderList list) override;
+    Gaps ReadGapParts(FolderList list) override;
     // Notes a read made for the list elsewhere that went through a page failing its checksum.
     void NoteSuspect(FolderList list, const std::string& suspect);
     // Notes damage of the store itself, named with this folder's subfolders.
@@ -195,10 +197,12 @@ private:
         bool read = false;
         // Why the list cannot be handed out at all (the pass's budget would be passed).
         std::string failure;
+        std::string failureCause; // the same without the folder and the file
         std::shared_ptr<pstfile::TableContext> table;
         std::vector<uint32_t> recovered;
         // Set when the node index is damaged as well: what its lost pages held may be missing.
         std::string lost;
+        std::string lostCause; // the same without the list's subject
         // The first read of the list that went through a B-tree page failing its checksum.
         std::string suspect;
         // Rows handed out and rows refused as repeats, by row; the NIDs rows named.

@@ -88,7 +88,8 @@ HRESULT ServerObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS
         }
         return Call(id, args, result);
     } catch (const BackendError& e) {
-        return ReturnError(excepInfo, kErrorSource, wxString::FromUTF8(e.what()));
+        // The caller knows the object it called and its store: the cause is what it lacks.
+        return ReturnError(excepInfo, kErrorSource, wxString::FromUTF8(e.Cause()));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (const std::exception& e) {

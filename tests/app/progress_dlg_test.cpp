@@ -31,6 +31,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -144,11 +145,13 @@ protected:
     ~ProgressDlgTest() override { gate.Open(); }
 
     // Selects folders by display path as the main dialog would, after listing the stores.
-    void Select(const std::vector<std::string>& paths)
+    // With problems given, what the tree fill could not list goes there instead of a message.
+    void Select(const std::vector<std::string>& paths, CReportApp::StoreTreeProblems* problems = nullptr)
     {
         runner::FolderListing listing;
         runner::TreeLists lists;
-        ASSERT_TRUE(app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items));
+        ASSERT_TRUE(
+            app.LoadStoreTree(&listing, &lists.storeNames, &lists.storeIds, &lists.entryIds, &lists.items, problems));
         wxArrayString folders;
         for (const std::string& path : paths)
             folders.Add(wxString::FromUTF8(path));
@@ -679,10 +682,11 @@ TEST_F(ProgressDlgTest, ScreenshotFinished)
 // Drafts' and Deleted Items' mails are found through.
 class DamagedStoreDlgTest : public ProgressDlgTest {
 protected:
-    DamagedStoreDlgTest()
+    // nid: a node whose node index page is zeroed.
+    explicit DamagedStoreDlgTest(uint64_t nid = 0x2029C4)
     {
         pst::WriteStore(SampleMailbox(FileTime::Utc(2026, 3, 14, 9)), store);
-        page = pst::damaged::ZeroNodeIndexPage(store, 0x2029C4);
+        page = pst::damaged::ZeroNodeIndexPage(store, nid);
         std::ofstream(profile) << store << "\n";
     }
 
@@ -712,7 +716,7 @@ TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
         const wxString status = grid.GetItemText(row, 8);
         char expected[128];
         std::snprintf(expected, sizeof expected, "the B-tree page at 0x%zX has the wrong type", page);
-        EXPECT_TRUE(status.EndsWith(std::string("items could not be read: ") + expected)) << status;
+        EXPECT_TRUE(status.EndsWith(std::string("items are damaged: ") + expected)) << status;
         EXPECT_EQ(grid.GetColSize(8), 100) << "the column keeps its width";
         auto* line = static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_STATUS_LINE));
         EXPECT_FALSE(line->IsShown()) << "nothing selected yet";
@@ -723,11 +727,95 @@ TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
         const wxPoint inside = grid.CalcScrolledPosition(cell.GetPosition()) + wxPoint(10, cell.height / 2);
         ClickAt(grid.GetGridWindow(), inside);
         ASSERT_TRUE(PumpUntil([&] { return line->IsShown(); }, std::chrono::seconds(5)));
-        EXPECT_EQ(line->GetValue(), status);
+        EXPECT_EQ(line->GetValue(), "Mailbox\\Sent Items\\: " + status);
         EXPECT_FALSE(line->IsEditable());
         EXPECT_EQ(grid.GetGridWindow()->GetToolTipText(), status);
         if (!ScreenshotTakenBefore()) {
             EXPECT_FALSE(SaveScreenshot(&dlg, "progress_damaged_row").empty());
+        }
+        dlg.Close();
+    });
+}
+
+// The node index page that Receipts', Sent Items' and Drafts' lists of items and subfolders, and
+// Deleted Items' list of subfolders, are found through, zeroed: reasons longer than a line.
+class DamagedListDlgTest : public DamagedStoreDlgTest {
+protected:
+    DamagedListDlgTest() : DamagedStoreDlgTest(0x8122) {}
+};
+
+// The lines text of width `width` takes in dc's font, wrapped at spaces.
+int WrappedLines(wxDC& dc, const wxString& text, int width)
+{
+    int lines = 1;
+    wxString current;
+    for (const wxString& word : wxSplit(text, ' ', '\0')) {
+        const wxString longer = current.empty() ? word : current + " " + word;
+        if (!current.empty() && dc.GetTextExtent(longer).x > width) {
+            ++lines;
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    return lines;
+}
+
+// At the dialog's default size, a selected row's path and whole reason fit the status line,
+// wrapped, between the grid and the button; the grid's columns keep their widths, and a status
+// other than "Done" stands out from the green ones.
+TEST_F(DamagedListDlgTest, ALongReasonIsShownWholeInTheStatusLineAtTheDefaultSize)
+{
+    CReportApp::StoreTreeProblems problems;
+    Select({}, &problems);
+    ASSERT_EQ(problems.unlistedFolders.size(), 4u);
+    CProgressDlg dlg(nullptr, app);
+    Run(dlg, [&] {
+        ASSERT_TRUE(WaitForEnd(dlg));
+        Pump();
+        EXPECT_EQ(dlg.GetTitle(), "Process completed: 4 of 16 folders not read in full (see Status)");
+        ui::ReportGrid& grid = *dlg.Grid();
+        int row = 0;
+        while (row < grid.GetNumberRows() && grid.GetItemText(row, 0) != "Mailbox\\Inbox\\Receipts\\")
+            ++row;
+        ASSERT_LT(row, grid.GetNumberRows());
+        char lost[160];
+        std::snprintf(lost, sizeof lost, "the B-tree page at 0x%zX has the wrong type; the node index, which stands in "
+                                         "for it, is damaged too (1 page lost)", page);
+        EXPECT_EQ(grid.GetItemText(row, 8), "items and subfolders may be missing: " + std::string(lost));
+        EXPECT_EQ(grid.GetCellTextColour(row, 8), wxColour(192, 0, 0));
+        EXPECT_EQ(grid.GetCellTextColour(0, 8), wxColour(0, 255, 0)) << grid.GetItemText(0, 8);
+
+        std::vector<int> widths;
+        for (int column = 0; column < grid.GetNumberCols(); ++column)
+            widths.push_back(grid.GetColSize(column));
+        grid.MakeCellVisible(row, 8);
+        grid.SelectRow(row);
+        grid.SetGridCursor(row, 8);
+        auto* line = static_cast<wxTextCtrl*>(dlg.FindWindow(IDC_STATUS_LINE));
+        ASSERT_TRUE(PumpUntil([&] { return line->IsShown(); }, std::chrono::seconds(5)));
+        Pump();
+        const wxString shown = line->GetValue();
+        EXPECT_EQ(shown, "Mailbox\\Inbox\\Receipts\\: items and subfolders may be missing: " + std::string(lost));
+
+        // Within the dialog, below the grid and above the button.
+        const wxRect box = line->GetRect();
+        const wxRect button = dlg.FindWindow(IDC_STOP)->GetRect();
+        EXPECT_GE(box.GetTop(), grid.GetRect().GetBottom());
+        EXPECT_LT(box.GetBottom(), button.GetTop());
+        EXPECT_LE(box.GetRight(), dlg.GetClientSize().x);
+        // Every line the text wraps into has room: more than one, so the wrapping is what shows it.
+        wxClientDC dc(line);
+        dc.SetFont(line->GetFont());
+        const int margins = 16; // the text view's border and padding
+        const int lines = WrappedLines(dc, shown, line->GetClientSize().x - margins);
+        EXPECT_GE(lines, 2) << "a reason wider than the line";
+        EXPECT_LE(lines * dc.GetCharHeight(), line->GetClientSize().y - margins / 2) << lines << " lines";
+        for (int column = 0; column < grid.GetNumberCols(); ++column)
+            EXPECT_EQ(grid.GetColSize(column), widths.at(static_cast<size_t>(column))) << column;
+        EXPECT_EQ(grid.GetColSize(8), 100);
+        if (!ScreenshotTakenBefore()) {
+            EXPECT_FALSE(SaveScreenshot(&dlg, "progress_damaged_list").empty());
         }
         dlg.Close();
     });

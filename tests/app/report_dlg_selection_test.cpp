@@ -226,8 +226,9 @@ protected:
     void SetUp() override
     {
         wxTEST_DIALOG(Open(), ExpectMessage(wxString::FromUTF8(
-                                  "Not every folder could be listed:\nMailbox\\Sent Items\\: store ID cannot be read; "
-                                  "it and the folders after it are not listed: " +
+                                  "Not every folder could be listed:\nMailbox\\: the store's top folder: subfolders may "
+                                  "be missing: the store ID of Sent Items cannot be read; it and the folders after it "
+                                  "are not listed: " +
                                   InjectedCallFailure(rdo::dispid::FolderStoreID, "Sent Items"))));
     }
 };

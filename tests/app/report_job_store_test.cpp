@@ -482,7 +482,7 @@ TEST_F(StoreJobTest, AReportIsNotWrittenOverAStore)
 TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessage)
 {
     const std::string folders = "Not every folder could be listed:\n"
-                                "Alpha\\Sent Items\\: subfolders cannot be read: " +
+                                "Alpha\\Sent Items\\: subfolders may be missing: " +
                                 InjectedCallFailure(rdo::dispid::FolderFolders, "Sent Items");
     const struct {
         const char* what;
@@ -500,12 +500,10 @@ TEST_F(StoreJobTest, TheTreeFillNamesStoresLeftOutAndFoldersNotListedInOneMessag
         // A list read whole through a part of the file that could not be checked lists every folder.
         {"a subfolder list is read through a damaged part",
          [](MemoryFaults& f) {
-             f.ListGaps("Sent Items", rdo::FolderList::SubFolders,
-                        "subfolders were read through a damaged part of the file that could not be checked (the B-tree "
-                        "page at 0x4400 fails its checksum)");
+             f.ListGapPart("Sent Items", rdo::FolderList::SubFolders, 2, "the B-tree page at 0x4400 fails its checksum");
          },
          {"These folders were listed through a damaged part of the file that could not be checked:\n"
-          "Alpha\\Sent Items\\: subfolders were read through a damaged part of the file that could not be checked (the "
+          "Alpha\\Sent Items\\: subfolders were listed through a damaged part of the file that could not be checked (the "
           "B-tree page at 0x4400 fails its checksum)"}},
     };
     for (const auto& c : cases) {
@@ -555,8 +553,8 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
     Run();
     const std::string listless =
         "Skipped: item list could not be read: " + InjectedCallFailure(rdo::dispid::FolderItems, "Listless");
-    const std::string gappy = "2 items could not be read: " + InjectedFetchFailure("bad1");
-    const std::string oneBad = "1 item could not be read: " + InjectedFetchFailure("bad3");
+    const std::string gappy = "2 items could not be opened: " + InjectedFetchFailure("bad1");
+    const std::string oneBad = "1 item could not be opened: " + InjectedFetchFailure("bad3");
     ASSERT_EQ(grid.rows.size(), 4u);
     EXPECT_EQ(grid.Texts(0), (std::vector<std::string>{"Delta\\Listless\\", "", "", "", "", "", "", "", listless}));
     EXPECT_EQ(grid.Texts(1),
@@ -567,7 +565,7 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
               (std::vector<std::string>{"Delta\\One bad\\", "1", "30 byte", "Email (1)", "1", "0", "0", "", oneBad}));
     EXPECT_EQ(grid.rows[3].statuses, KeptStoreDone("Whole\\"));
     for (size_t row = 0; row < 3; ++row)
-        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, std::nullopt) << "not the colour of Done";
+        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, (RgbColour{192, 0, 0})) << "stands out from Done";
 
     EXPECT_EQ(app.GetFoldersNotRead(),
               wxArrayString(3, std::array<wxString, 3>{"Delta\\Listless\\: " + listless, "Delta\\Gappy\\: " + gappy,
@@ -577,7 +575,9 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
     // folder not read in full with its row's status.
     const std::string summary = SummaryText();
     EXPECT_EQ(summary.find("Listless"), std::string::npos);
-    EXPECT_NE(summary.find("<TR><TD>1</TD>\n<TD>Delta\\Gappy\\</TD>\n<TD>2</TD>\n<TD>300 byte</TD>\n"), std::string::npos);
+    // Set apart from the rows read in full, its texts as they are.
+    EXPECT_NE(summary.find("<TR BGCOLOR=#FFE0C0><TD>1</TD>\n<TD>Delta\\Gappy\\</TD>\n<TD>2</TD>\n<TD>300 byte</TD>\n"),
+              std::string::npos);
     EXPECT_NE(summary.find("<TR><TD>3</TD>\n<TD>Delta\\Whole\\</TD>\n<TD>1</TD>\n"), std::string::npos);
     EXPECT_EQ(NotReadText(), "<H3>Folders not read in full</H3>\n<TABLE BORDER=1>\n<TR>\n<TH>Folder Name</TH>\n"
                              "<TH>Reason</TH>\n<TR><TD>Delta\\Listless\\</TD>\n<TD>" + listless +
@@ -614,9 +614,9 @@ protected:
         server.Faults()
             .FailCall(ObjectKind::Item, "p1", rdo::dispid::MailSize)
             .FailFetch(ObjectKind::Item, "gone")
-            .ListGaps("Holey", rdo::FolderList::Items, "items may be missing: 3 rows of its table are lost")
+            .ListGaps("Holey", rdo::FolderList::Items, "3 rows of its table are lost")
             .FailCall(ObjectKind::Item, "b2", rdo::dispid::MailUnread)
-            .FailCall(ObjectKind::Items, "Both", rdo::dispid::ItemsReadGaps);
+            .FailCall(ObjectKind::Items, "Both", rdo::dispid::ItemsReadGapPart);
     }
 };
 
@@ -630,10 +630,10 @@ TEST_F(PartlyReadJobTest, RowsSayWhatWasReadInPartAndWhatTheListCouldNotVouchFor
     Select({});
     Run();
     const std::string partial =
-        "2 items could not be read: " + InjectedCallFailure(rdo::dispid::MailSize, "p1");
+        "1 item could not be opened, 1 item is damaged: " + InjectedCallFailure(rdo::dispid::MailSize, "p1");
     const std::string holey = "items may be missing: 3 rows of its table are lost";
-    const std::string both = "1 item could not be read: " + InjectedCallFailure(rdo::dispid::MailUnread, "b2") +
-                             "; items may be missing: " + InjectedCallFailure(rdo::dispid::ItemsReadGaps, "Both");
+    const std::string both = "1 item is damaged: " + InjectedCallFailure(rdo::dispid::MailUnread, "b2") +
+                             "; items may be missing: " + InjectedCallFailure(rdo::dispid::ItemsReadGapPart, "Both");
     ASSERT_EQ(grid.rows.size(), 4u);
     // p1's size counts as 0; "gone" is not counted.
     EXPECT_EQ(grid.Texts(0),
@@ -642,7 +642,7 @@ TEST_F(PartlyReadJobTest, RowsSayWhatWasReadInPartAndWhatTheListCouldNotVouchFor
     EXPECT_EQ(grid.Texts(2), (std::vector<std::string>{"Echo\\Both\\", "2", "30 byte", "Email (2)", "2", "0", "0", "", both}));
     EXPECT_EQ(grid.rows[3].statuses, KeptStoreDone("Whole\\"));
     for (size_t row = 0; row < 3; ++row)
-        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, std::nullopt) << "not the colour of Done";
+        EXPECT_EQ(grid.rows[row].cells[report_grid::Status].colour, (RgbColour{192, 0, 0})) << "stands out from Done";
     const wxString notRead[] = {"Echo\\Partial\\: " + wxString::FromUTF8(partial), "Echo\\Holey\\: " + holey,
                                 "Echo\\Both\\: " + wxString::FromUTF8(both)};
     EXPECT_EQ(app.GetFoldersNotRead(), wxArrayString(3, notRead));

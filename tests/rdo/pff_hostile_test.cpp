@@ -235,7 +235,7 @@ TEST(PffHostileFiles, DamagedSampleStoresFailCleanly)
         {"aspose-java_MapiNoteToPST_out.pst", 1252, 20, ""},
         // Three messages whose own properties libpff cannot read either: counted from their rows.
         {"aspose-java_Personal_folders_part0_chunk.pst", 1252, 12,
-         "My Messages\\: 3 items could not be read: "},
+         "My Messages\\: 3 items are damaged: "},
         {"aspose-net_Test_part1.pst", 1252, 12, ""},
         {"aspose-net_Outlook.pst", 1252, 8, ""},
         {"pstdatagen_backup.pst", 1252, 8, ""},

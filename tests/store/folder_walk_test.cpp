@@ -306,7 +306,7 @@ TEST_F(FolderWalk, WhatCannotBeReadIsToldWithTheFirstReason)
         EXPECT_EQ(gaps.unreadItems, c.unreadItems);
         EXPECT_EQ(gaps.itemsReadInPart, c.readInPart);
         EXPECT_EQ(gaps.reason.utf8_string(), c.reason);
-        EXPECT_EQ(gaps.listGaps, "");
+        EXPECT_EQ(gaps.listGaps.missing, "");
     }
 }
 
@@ -350,12 +350,12 @@ TEST_F(FolderWalk, TheItemListsOwnGapsAreAskedAfterTheWalk)
     } cases[] = {
         {"the list vouches for every item", [](MemoryFaults&) {}, ""},
         {"the list has a gap",
-         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 2 rows lost"); },
-         "items may be missing: 2 rows lost"},
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "2 rows lost"); },
+         "2 rows lost"},
         {"the subfolder list's gap is not the item list's",
          [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing"); }, ""},
-        {"asking fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGaps); },
-         "items may be missing: " + InjectedCallFailure(id::ItemsReadGaps, "Inbox")},
+        {"asking fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGapPart); },
+         InjectedCallFailure(id::ItemsReadGapPart, "Inbox")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,12 +365,12 @@ TEST_F(FolderWalk, TheItemListsOwnGapsAreAskedAfterTheWalk)
         CFolderStats record;
         WalkEvery(reader, record);
         EXPECT_EQ(Summary(record), kBaseline);
-        EXPECT_EQ(reader.GetWalkGaps().listGaps.utf8_string(), c.listGaps);
+        EXPECT_EQ(reader.GetWalkGaps().listGaps.missing.utf8_string(), c.listGaps);
         EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, 0);
-        // Asked once, after the last item was read.
-        ASSERT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGaps), 1u);
+        // Asked after the last item was read: once per kind, or until asking fails.
+        ASSERT_GE(log->Count(ObjectKind::Items, id::ItemsReadGapPart), 1u);
         EXPECT_EQ(log->calls.back().kind, ObjectKind::Items);
-        EXPECT_EQ(log->calls.back().id, id::ItemsReadGaps);
+        EXPECT_EQ(log->calls.back().id, id::ItemsReadGapPart);
     }
 }
 
@@ -384,8 +384,8 @@ TEST_F(FolderWalk, AStoppedWalkDoesNotAskTheListsGaps)
     server.Faults().ListGaps("Inbox", rdo::FolderList::Items, "items may be missing");
     CFolderStats record;
     WalkEvery(reader, record);
-    EXPECT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGaps), 0u);
-    EXPECT_EQ(reader.GetWalkGaps().listGaps, "");
+    EXPECT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGapPart), 0u);
+    EXPECT_EQ(reader.GetWalkGaps().listGaps.missing, "");
 }
 
 TEST_F(MixedCase, OneRecordPerNameAndAddressInAnyCaseOnePerExtensionAndNoNegativeSizes)

@@ -63,9 +63,10 @@ protected:
         COutlookStore reader;
         EXPECT_TRUE(reader.Logon());
         fill.ok = reader.FillStoreTree(&fill.tree, &fill.names, &fill.storeIds, &fill.entryIds, &fill.items);
-        fill.leftOut = reader.GetLeftOutStores();
-        for (const wxString& line : reader.GetUnlistedFolders())
-            fill.unlisted.push_back(line.utf8_string());
+        for (const ReadProblem& store : reader.GetLeftOutStores())
+            fill.leftOut.Add((store.folderPath.empty() ? wxString() : store.folderPath + ": ") + store.cause);
+        for (const ReadProblem& folder : reader.GetUnlistedFolders())
+            fill.unlisted.push_back((folder.folderPath + ": " + ProblemSentence(folder)).utf8_string());
         EXPECT_EQ(fill.storeIds.size(), fill.items.size());
         EXPECT_EQ(fill.entryIds.size(), fill.items.size());
         return fill;
@@ -187,8 +188,8 @@ TEST_F(StoreTree, AFailedStoreIdReadEndsTheStoresListingAndKeepsTheListsInStep)
     const TreeFill fill = Fill();
     EXPECT_TRUE(fill.ok);
     EXPECT_EQ(fill.unlisted, std::vector<std::string>{
-                                 "Mailbox\\Inbox\\Projects\\: store ID cannot be read; it and the folders after it are "
-                                 "not listed: " + InjectedCallFailure(id::FolderStoreID, "Projects")});
+                                 "Mailbox\\Inbox\\: subfolders may be missing: the store ID of Projects cannot be read; it and the "
+                                 "folders after it are not listed: " + InjectedCallFailure(id::FolderStoreID, "Projects")});
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
                                   "    Projects [10]\n"
@@ -257,29 +258,29 @@ TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
     } cases[] = {
         {"next subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetNext); },
          "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
-         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
+         {"Mailbox\\Inbox\\: subfolders may be missing: the subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
         {"first subfolder fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersGetFirst); },
-         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FoldersGetFirst, "Inbox")}},
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders may be missing: " + InjectedCallFailure(id::FoldersGetFirst, "Inbox")}},
         {"subfolders fail", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Inbox", id::FolderFolders); },
-         inboxOnly, {"Mailbox\\Inbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Inbox")}},
+         inboxOnly, {"Mailbox\\Inbox\\: subfolders may be missing: " + InjectedCallFailure(id::FolderFolders, "Inbox")}},
         {"no subfolders", [](MemoryFaults& f) { f.NoObject(ObjectKind::Folder, "Inbox", id::FolderFolders); },
          inboxOnly, {}},
         // Both stores' top folders have this name.
         {"top folder's subfolders fail",
          [](MemoryFaults& f) { f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders); },
          "Mailbox [-] x\nArchive [-] x\n",
-         {"Mailbox\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders"),
-          "Archive\\: subfolders cannot be read: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders")}},
+         {"Mailbox\\: the store's top folder: subfolders may be missing: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders"),
+          "Archive\\: the store's top folder: subfolders may be missing: " + InjectedCallFailure(id::FolderFolders, "Top of Personal Folders")}},
         {"the list has a gap",
-         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing: 1 lost"); },
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "1 lost"); },
          whole, {"Mailbox\\Inbox\\: subfolders may be missing: 1 lost"}},
         {"the item list's gap is no subfolder list's",
          [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "items may be missing"); }, whole, {}},
-        {"asking the list fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersReadGaps); },
-         whole, {"Mailbox\\Inbox\\: subfolders may be missing: " + InjectedCallFailure(id::FoldersReadGaps, "Inbox")}},
+        {"asking the list fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersReadGapPart); },
+         whole, {"Mailbox\\Inbox\\: subfolders may be missing: " + InjectedCallFailure(id::FoldersReadGapPart, "Inbox")}},
         {"the top folders' lists have gaps",
          [](MemoryFaults& f) { f.ListGaps("Top of Personal Folders", rdo::FolderList::SubFolders, "one lost"); }, whole,
-         {"Mailbox\\: one lost", "Archive\\: one lost"}},
+         {"Mailbox\\: the store's top folder: subfolders may be missing: one lost", "Archive\\: the store's top folder: subfolders may be missing: one lost"}},
         // The failure already names the folder; a list cut short is not asked.
         {"a list cut short",
          [](MemoryFaults& f) {
@@ -287,7 +288,7 @@ TEST_F(StoreTree, AnUnreadableSubfolderListEndsOnlyThatLevelAndIsNamed)
                  .ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing");
          },
          "Mailbox [-] x\n  Inbox [10] x\n    Projects [10] x\n      Alpha [10] x\n" + kAfterInbox,
-         {"Mailbox\\Inbox\\: subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
+         {"Mailbox\\Inbox\\: subfolders may be missing: the subfolders after Projects cannot be read: " + InjectedCallFailure(id::FoldersGetNext, "Inbox")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

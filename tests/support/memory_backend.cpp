@@ -233,6 +233,7 @@ public:
     }
 
     std::string ReadGaps(rdo::FolderList list) override { return m_place.Faults().ListGapsOf(m_place.Folder().name, list); }
+    Gaps ReadGapParts(rdo::FolderList list) override { return m_place.Faults().ListGapPartsOf(m_place.Folder().name, list); }
 
     // Refuses, as a mail store does, a folder without a name or one whose name a sibling
     // already has.
@@ -404,6 +405,21 @@ MemoryFaults& MemoryFaults::ListGaps(const std::string& folder, rdo::FolderList 
 {
     m_listGaps[{folder, list}] = std::move(text);
     return *this;
+}
+
+MemoryFaults& MemoryFaults::ListGapPart(const std::string& folder, rdo::FolderList list, int kind, std::string cause)
+{
+    rdo::FolderSource::Gaps& gaps = m_listGapParts[{folder, list}];
+    (kind == 0 ? gaps.missing : kind == 1 ? gaps.storeDamage : gaps.damagedPart) = cause;
+    m_listGaps[{folder, list}] = std::move(cause);
+    return *this;
+}
+
+rdo::FolderSource::Gaps MemoryFaults::ListGapPartsOf(const std::string& folder, rdo::FolderList list) const
+{
+    if (const auto parts = m_listGapParts.find({folder, list}); parts != m_listGapParts.end())
+        return parts->second;
+    return {ListGapsOf(folder, list), {}, {}};
 }
 
 std::string MemoryFaults::ListGapsOf(const std::string& folder, rdo::FolderList list) const

@@ -49,6 +49,9 @@ public:
     // The folder's list (its items or its subfolders) says, once walked, that it cannot vouch for
     // every entry: ReadGaps answers text, as a damaged file store's would.
     MemoryFaults& ListGaps(const std::string& folder, rdo::FolderList list, std::string text);
+    // The same by kind: cause is the part ReadGapParts answers for kind (0 entries missing,
+    // 1 the store's own damage, 2 read through a damaged part); ReadGaps answers it too.
+    MemoryFaults& ListGapPart(const std::string& folder, rdo::FolderList list, int kind, std::string cause);
 
     bool FailsCall(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
     bool AnswersNoObject(rdo::ObjectKind kind, const std::string& name, DISPID id) const;
@@ -56,6 +59,7 @@ public:
     bool FailsFetch(rdo::ObjectKind kind, const std::string& name) const;
     void Fetching(rdo::ObjectKind kind, const std::string& name) const;
     std::string ListGapsOf(const std::string& folder, rdo::FolderList list) const;
+    rdo::FolderSource::Gaps ListGapPartsOf(const std::string& folder, rdo::FolderList list) const;
 
 private:
     enum class What { Call, NoObject, Property, Fetch };
@@ -64,6 +68,7 @@ private:
     std::set<Key> m_keys;
     std::map<std::pair<rdo::ObjectKind, std::string>, std::function<void()>> m_onFetch;
     std::map<std::pair<std::string, rdo::FolderList>, std::string> m_listGaps;
+    std::map<std::pair<std::string, rdo::FolderList>, rdo::FolderSource::Gaps> m_listGapParts;
 };
 
 // The reasons an injected failure of a call, a fetch and a property read give, for tests to compare with.

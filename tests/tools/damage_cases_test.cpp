@@ -292,10 +292,7 @@ TEST_P(SharedContentsTable, EachMailIsCountedOnceInTheFolderThatHoldsIt)
     EXPECT_EQ(StatusOf(report, inbox), "Done") << report.out;
     EXPECT_EQ(report.rows.at(copy)[kGridItems], "0") << report.out;
     const std::string status = StatusOf(report, copy);
-    EXPECT_NE(status.find("3 items could not be read"), std::string::npos) << report.out;
-    EXPECT_NE(status.find("its node names folder " + std::to_string(pst::hostile::kInbox) + " as its parent"),
-              std::string::npos)
-        << report.out;
+    EXPECT_EQ(status, "3 items could not be opened: its node names another folder as its parent") << report.out;
     EXPECT_NE(report.err.find("report-runner: folder not read in full: " + copy + ": " + status + "\n"),
               std::string::npos)
         << report.err;

@@ -113,7 +113,10 @@ std::vector<std::vector<std::string>> TableRows(const std::string& text, size_t 
 {
     const std::string table = text.substr(from, text.find("</TABLE BORDER=1>", from) - from);
     std::vector<std::vector<std::string>> rows;
-    for (size_t row = table.find("<TR><TD>"); row != std::string::npos; row = table.find("<TR><TD>", row + 1)) {
+    // A data row's first cell follows its tag at once; a row set apart carries attributes.
+    for (size_t row = table.find("<TR"); row != std::string::npos; row = table.find("<TR", row + 1)) {
+        if (table.compare(table.find('>', row) + 1, 4, "<TD>") != 0)
+            continue;
         const size_t end = table.find("</TR>", row);
         std::vector<std::string>& cells = rows.emplace_back();
         for (size_t cell = table.find("<TD>", row); cell < end; cell = table.find("<TD>", cell + 1)) {
@@ -145,6 +148,11 @@ std::optional<std::vector<NotRead>> HtmlNotRead(const std::string& reportPath)
     for (const std::vector<std::string>& cells : TableRows(text, list))
         folders.push_back({cells.at(0), cells.at(1)});
     return folders;
+}
+
+std::string HtmlReportText(const std::string& reportPath)
+{
+    return HtmlText(reportPath);
 }
 
 } // namespace report_figures

@@ -34,5 +34,7 @@ struct NotRead {
 // The list of folders not read in full below an HTML report's summary; nullopt when the report
 // has no such list.
 std::optional<std::vector<NotRead>> HtmlNotRead(const std::string& reportPath);
+// The HTML report's whole text, as UTF-8.
+std::string HtmlReportText(const std::string& reportPath);
 
 } // namespace report_figures

@@ -169,7 +169,7 @@ TEST_F(ReportRunnerTest, StoresLeftOutAreNamedAndTheExitStatusSaysSo)
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         EXPECT_NE(run.err.find(c.reason, line.size()), std::string::npos) << run.err;
         EXPECT_EQ(HtmlSummary(report), expected) << "the good store is reported";
-        EXPECT_NE(run.out.find("Process completed successfully\n"), std::string::npos);
+        EXPECT_NE(run.out.find("Process completed: 1 store left out (see the report)\n"), std::string::npos);
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
         {"the top folder's hierarchy table",
          [](pst::WriteOptions& o) { o.damagedHierarchyTables = {"Top of Personal Folders"}; }, 0, ""},
         {"the message store", [](pst::WriteOptions& o) { o.damagedMessageStore = true; }, 3,
-         "report-runner: folders not read in full: Mailbox\\: the store's own properties cannot be read, so its name is "
-         "the file's: "},
+         "report-runner: folders not read in full: '" + scratch.File("Mailbox.pst") +
+             "': Mailbox\\: the store's own properties cannot be read, so its name is the file's: "},
     };
     // Without its message store the store goes by its file's name.
     const std::string path = scratch.File(store.displayName + ".pst");
@@ -383,13 +383,36 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
         // Further checks of what was printed and of the HTML report, given the store's file.
         std::function<void(const std::string& file, const Printed&, const std::string& err, const std::string& html)> check;
         size_t cutTitles = 0; // detail sheets whose title is longer than a cell holds
+        // What the lists below the summary name after the rows not read in full (lists above the
+        // folders, stores left out), given the store's file; the caption when that is not only
+        // the rows' count.
+        std::function<std::vector<NotRead>(const std::string& file)> beyondRows = nullptr;
+        std::string caption = "";
+    };
+    // Nodes of the sample whose node index page, zeroed, cuts the top folder's list, cuts the
+    // subfolder list of Deleted Items (and lists of three folders that also lose items), or makes
+    // the top folder itself unreadable.
+    auto zeroedFor = [&](const std::string& name, uint64_t nid, size_t& at) {
+        const std::string path = scratch.File(name);
+        WriteBytes(path, bytes);
+        at = pst::damaged::ZeroNodeIndexPage(path, nid);
+        return path;
+    };
+    size_t topListPage = 0, deletedPage = 0, topFolderPage = 0;
+    const std::string topListCut = zeroedFor("top list.pst", 0x8042, topListPage);
+    const std::string deletedCut = zeroedFor("deleted list.pst", 0x8122, deletedPage);
+    const std::string topUnreadable = zeroedFor("top folder.pst", 0x122, topFolderPage);
+    auto lost = [](size_t at) {
+        return "the B-tree page at " + Hex(at) + " has the wrong type; the node index, which stands in for it, is "
+               "damaged too (1 page lost)";
     };
     const Case cases[] = {
         {"a node index page zeroed", [&] { return zeroed; },
          {}, 3, expected.size(), 3,
          [&](const std::string& file, const Printed& printed, const std::string&, const std::string&) {
-             const std::regex reason("[0-9]+ items? could not be read: the B-tree page at " + Hex(page) +
-                                     " has the wrong type");
+             // Items that were counted are not said to be unread: they are damaged, or could not be opened.
+             const std::regex reason("[0-9]+ items? ((is|are) damaged|could not be opened(, [0-9]+ items? (is|are) "
+                                     "damaged)?): the B-tree page at " + Hex(page) + " has the wrong type");
              for (const auto& row : printed.rows) {
                  if (row.at(8) != "Done") {
                      EXPECT_TRUE(std::regex_match(row.at(8), reason)) << row.at(0) << ": " << row.at(8);
@@ -438,21 +461,59 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
              return copy("flipped.pst", changed);
          },
          {}, 3, expected.size(), expected.size(),
-         [&](const std::string&, const Printed& printed, const std::string& err, const std::string&) {
+         [&](const std::string& file, const Printed& printed, const std::string& err, const std::string&) {
              for (const auto& row : printed.rows)
                  EXPECT_EQ(row.at(8).rfind("items were read through a damaged part of the file", 0), 0u) << row.at(8);
              EXPECT_EQ(err.find("folders not listed"), std::string::npos) << err;
-             EXPECT_NE(err.find("report-runner: read through a damaged part: Mailbox\\: subfolders were read through "
-                                "a damaged part of the file that could not be checked ("),
+             EXPECT_NE(err.find("report-runner: read through a damaged part: '" + file + "': Mailbox\\: the store's top "
+                                "folder: subfolders were listed through a damaged part of the file that could not be "
+                                "checked ("),
                        std::string::npos)
                  << err;
          }},
+        // Inbox and its subfolders are not listed: the report names the top folder's list.
+        {"the top folder's list cut", [&] { return topListCut; }, {}, 3, expected.size() - 7, 0,
+         [&](const std::string& file, const Printed& printed, const std::string& err, const std::string&) {
+             for (const auto& row : printed.rows)
+                 EXPECT_EQ(row.at(0).rfind("Mailbox\\Inbox\\", 0), std::string::npos) << row.at(0);
+             EXPECT_EQ(err, "report-runner: folders not listed: '" + file + "': Mailbox\\: the store's top folder: "
+                            "subfolders may be missing: " + lost(topListPage) + "\n");
+         },
+         0, [&](const std::string&) {
+             return std::vector<NotRead>{{"Mailbox\\", "the store's top folder: subfolders may be missing: " + lost(topListPage)}};
+         },
+         "Process completed: 1 store not listed in full (see the report)"},
+        // Deleted Items lost no item, but its subfolders: its row is not "Done".
+        {"a reported folder's list cut", [&] { return deletedCut; }, {}, 3, expected.size(), 4,
+         [&](const std::string&, const Printed& printed, const std::string&, const std::string&) {
+             for (const auto& row : printed.rows) {
+                 if (row.at(0) == "Mailbox\\Deleted Items\\")
+                     EXPECT_EQ(row.at(8), "subfolders may be missing: " + lost(deletedPage));
+                 else if (row.at(8) != "Done")
+                     EXPECT_EQ(row.at(8), "items and subfolders may be missing: " + lost(deletedPage)) << row.at(0);
+             }
+         }},
+        // The store is left out of the tree; a report of every folder names it.
+        {"the top folder unreadable", [&] { return topUnreadable; }, {}, 3, 0, 0, nullptr, 0,
+         [&](const std::string& file) {
+             return std::vector<NotRead>{{"top folder (" + file + ")",
+                                          "left out: the store's top folder cannot be read: the B-tree page at " +
+                                              Hex(topFolderPage) + " has the wrong type"}};
+         },
+         "Process completed: 1 store left out (see the report)"},
         {"a file cut short", [&] { return copy("cut.pst", bytes.substr(0, bytes.size() / 2)); }, {}, 3, 0, 0,
          [&](const std::string& file, const Printed&, const std::string& err, const std::string&) {
              EXPECT_EQ(err, "report-runner: store left out: '" + file + "': the file is cut short: it ends at byte " +
                                 std::to_string(bytes.size() / 2) + " but its header says it holds " +
                                 std::to_string(Le64(bytes, 184)) + " bytes\n");
-         }},
+         },
+         0,
+         [&](const std::string& file) {
+             return std::vector<NotRead>{{"(a store of the profile)", "left out: '" + file + "': the file is cut short: it "
+                                          "ends at byte " + std::to_string(bytes.size() / 2) +
+                                          " but its header says it holds " + std::to_string(Le64(bytes, 184)) + " bytes"}};
+         },
+         "Process completed: 1 store left out (see the report)"},
         // The deepest path fits a cell, its sheet's title does not.
         {"a path as long as a cell holds",
          [&] {
@@ -481,16 +542,52 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
                 notRead.push_back({row.at(0), row.at(8)});
         }
         EXPECT_EQ(notRead.size(), c.notRead) << run.out;
-        EXPECT_EQ(printed.caption, c.notRead == 0 ? std::string("Process completed successfully")
-                                                  : "Process completed: " + std::to_string(c.notRead) + " of " +
-                                                        std::to_string(c.rows) + " folder" + (c.rows == 1 ? "" : "s") +
-                                                        " not read in full (see Status)");
+        const std::string caption = !c.caption.empty() ? c.caption
+                                    : c.notRead == 0   ? std::string("Process completed successfully")
+                                                       : "Process completed: " + std::to_string(c.notRead) + " of " +
+                                                           std::to_string(c.rows) + " folder" + (c.rows == 1 ? "" : "s") +
+                                                           " not read in full (see Status)";
+        EXPECT_EQ(printed.caption, caption);
+        const std::vector<NotRead> rowsNotRead = notRead;
+        if (c.beyondRows)
+            for (const NotRead& more : c.beyondRows(file))
+                notRead.push_back(more);
         // The HTML report names each of them with its row's status; a whole one has no such list.
-        if (c.notRead == 0) {
+        if (notRead.empty()) {
             EXPECT_EQ(HtmlNotRead(html), std::nullopt);
         } else {
             EXPECT_EQ(HtmlNotRead(html), notRead);
         }
+        // What the user reads names the store's file at most once and no object by its number.
+        const std::regex internalNumber("(folder|item|node|subfolder) [0-9]+ of|folder [0-9]+");
+        auto readable = [&](const std::string& text) {
+            size_t files = 0;
+            for (size_t at = text.find(file); at != std::string::npos; at = text.find(file, at + 1))
+                ++files;
+            EXPECT_LE(files, 1u) << text;
+            EXPECT_FALSE(std::regex_search(text, internalNumber)) << text;
+        };
+        for (const NotRead& entry : notRead)
+            readable(entry.folder + ": " + entry.reason);
+        for (size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1)
+            readable(run.err.substr(at, run.err.find('\n', at) - at));
+        // A folder not read in full is set apart in the summary, and its own section says so at
+        // its top; the others are as they were.
+        const std::string text = HtmlReportText(html);
+        size_t partial = 0;
+        for (const NotRead& entry : rowsNotRead) {
+            if (!HtmlSummary(html).count(entry.folder))
+                continue;
+            ++partial;
+            EXPECT_NE(text.find("\n<TD>" + entry.folder + "</TD>\n"), std::string::npos);
+            EXPECT_NE(text.find("<P><FONT COLOR=#B00000><B>This folder was not read in full: " + entry.reason + "</B>"),
+                      std::string::npos)
+                << entry.folder;
+        }
+        size_t setApart = 0;
+        for (size_t at = text.find("<TR BGCOLOR="); at != std::string::npos; at = text.find("<TR BGCOLOR=", at + 1))
+            ++setApart;
+        EXPECT_EQ(setApart, partial);
         if (c.check)
             c.check(file, printed, run.err, html);
 
@@ -506,7 +603,7 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
         ASSERT_TRUE(DumpXlsx(scratch.File("report.xlsx"), dump, error)) << error;
         ASSERT_NE(dump.Find("Main Report"), nullptr);
         const DumpSheet& summary = *dump.Find("Main Report");
-        if (c.notRead == 0) {
+        if (notRead.empty()) {
             EXPECT_EQ(WorkbookNotRead(dump), std::nullopt);
             // Nothing below the summary's rows.
             EXPECT_EQ(LastUsedRow(summary), std::max<int>(4, 4 + static_cast<int>(c.rows))) << "rows" << c.rows;
@@ -514,6 +611,19 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
             for (NotRead& folder : notRead)
                 folder.folder = WithoutTrailingBackslash(folder.folder);
             EXPECT_EQ(WorkbookNotRead(dump), notRead);
+        }
+        // Each folder's sheet says at its top whether it was read in full.
+        for (int row = 5; summary.cells.count("B" + std::to_string(row)); ++row) {
+            const std::string name = summary.cells.at("B" + std::to_string(row)).value;
+            const DumpSheet* detail = dump.Find("Detail of S. No. " + std::to_string(row - 4));
+            ASSERT_NE(detail, nullptr);
+            const auto note = detail->cells.find("A3");
+            const auto entry = std::find_if(rowsNotRead.begin(), rowsNotRead.end(),
+                                            [&](const NotRead& n) { return WithoutTrailingBackslash(n.folder) == name; });
+            const std::string shown = note == detail->cells.end() ? std::string("(none)") : note->second.value;
+            EXPECT_EQ(shown, entry == rowsNotRead.end() ? std::string("(none)")
+                                                        : "This folder was not read in full: " + entry->reason)
+                << name;
         }
         // A text longer than a cell holds is cut and says so; the summary's links stay.
         for (const DumpSheet& sheet : dump.sheets)

@@ -57,9 +57,9 @@ StoreModel Mailbox()
 TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
 {
     const std::string prefix = "report-runner: ";
-    const std::string treeLine = prefix + "folders not listed: Mailbox\\Tree\\: subfolders cannot be read: " +
+    const std::string treeLine = prefix + "folders not listed: Mailbox\\Tree\\: subfolders may be missing: " +
                                  InjectedCallFailure(id::FolderFolders, "Tree") + "\n";
-    const std::string itemsLine = prefix + "folder not read in full: Mailbox\\Inbox\\: 1 item could not be read: " +
+    const std::string itemsLine = prefix + "folder not read in full: Mailbox\\Inbox\\: 1 item could not be opened: " +
                                   InjectedFetchFailure("bad") + "\n";
     const std::string listLine = prefix + "folder not read in full: Mailbox\\Listless\\: Skipped: item list could not "
                                           "be read: " +
@@ -77,25 +77,29 @@ TEST(RunnerRun, WhatCouldNotBeListedOrReadIsNamedOnStandardErrorAndExitsThree)
              f.FailCall(ObjectKind::Folder, "Top of Personal Folders", id::FolderFolders);
          },
          true, 3,
-         prefix + "folders not listed: Mailbox\\: subfolders cannot be read: " +
+         prefix + "folders not listed: Mailbox\\: the store's top folder: subfolders may be missing: " +
              InjectedCallFailure(id::FolderFolders, "Top of Personal Folders") + "\n",
-         "Process completed successfully\n"},
+         "Process completed: 1 store not listed in full (see the report)\n"},
         {"a subfolder list, an item and an item list", [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Folder, "Tree", id::FolderFolders)
                  .FailFetch(ObjectKind::Item, "bad")
                  .FailCall(ObjectKind::Folder, "Listless", id::FolderItems);
          },
-         true, 3, treeLine + itemsLine + listLine, "Process completed: 2 of 3 folders not read in full (see Status)\n"},
+         // The report covers Tree: its list, read again, is named with it.
+         true, 3,
+         treeLine + itemsLine + listLine + prefix + "folder not read in full: Mailbox\\Tree\\: subfolders may be missing: " +
+             InjectedCallFailure(id::FolderFolders, "Tree") + "\n",
+         "Process completed: 3 of 3 folders not read in full (see Status)\n"},
         {"an item read in part and what the lists could not vouch for", [](MemoryFaults& f) {
              f.FailCall(ObjectKind::Item, "ok", id::MailSize)
-                 .ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 1 row lost")
-                 .ListGaps("Tree", rdo::FolderList::SubFolders, "subfolders may be missing: 2 rows lost");
+                 .ListGaps("Inbox", rdo::FolderList::Items, "1 row lost")
+                 .ListGaps("Tree", rdo::FolderList::SubFolders, "2 rows lost");
          },
          true, 3,
          prefix + "folders not listed: Mailbox\\Tree\\: subfolders may be missing: 2 rows lost\n" + prefix +
-             "folder not read in full: Mailbox\\Inbox\\: 1 item could not be read: " +
-             InjectedCallFailure(id::MailSize, "ok") + "; items may be missing: 1 row lost\n",
-         "Process completed: 1 of 4 folders not read in full (see Status)\n"},
+             "folder not read in full: Mailbox\\Inbox\\: 1 item is damaged: " + InjectedCallFailure(id::MailSize, "ok") +
+             "; items may be missing: 1 row lost\n" + prefix + "folder not read in full: Mailbox\\Tree\\: subfolders may be missing: 2 rows lost\n",
+         "Process completed: 2 of 4 folders not read in full (see Status)\n"},
         // A report that cannot be written says more than what was not read.
         {"an item, and the report not written", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "bad"); }, false,
          1, itemsLine, "Report could not be written: "},

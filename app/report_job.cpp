@@ -242,7 +242,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         records.push_back(std::move(record));
                         UpdateFolderRow(grid, row, records.back().get(), ProblemsSentence(problems));
                         if (!problems.empty()) {
-                            m_foldersNotRead.push_back({displayPath, problems});
+                            m_foldersNotRead.push_back({displayPath, problems, true, records.back().get()});
                             ++rowsNotRead;
                         }
                     }
@@ -278,6 +278,8 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         written = false;
     }
     records.clear();
+    for (FolderNotRead& folder : m_foldersNotRead)
+        folder.record = nullptr; // its record is gone
     m_reportWritten = written;
 
     if (dialog) {

@@ -218,7 +218,7 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
 
     int n = 0;
     for (const auto& folder : folders)
-        SummaryRow(excel, ++n, *folder, fileName, FindNotRead(notRead, folder->GetFolderName()) != nullptr);
+        SummaryRow(excel, ++n, *folder, fileName, FindNotRead(notRead, *folder) != nullptr);
     if (notRead && !notRead->empty())
         NotReadRows(excel, n, *notRead);
     excel.Save();
@@ -231,7 +231,7 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
             std::remove(draft.c_str());
             return false;
         }
-        DetailSheet(excel, ++i, *folder, FindNotRead(notRead, folder->GetFolderName()));
+        DetailSheet(excel, ++i, *folder, FindNotRead(notRead, *folder));
     }
 
     // What the draft's saves missed, the target's save writes: only it counts.

@@ -13,12 +13,12 @@ wxString NotReadFolderText(const FolderNotRead& entry)
     return entry.folder;
 }
 
-const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const wxString& folder)
+const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const CFolderStats& record)
 {
     if (!notRead)
         return nullptr;
     for (const FolderNotRead& entry : *notRead)
-        if (entry.folder == folder)
+        if (entry.record == &record)
             return &entry;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // that is lower than the store's must not pass for the whole.
 #pragma once
 
+#include "store/folder_stats.h"
 #include "store/read_problem.h"
 
 #include <wx/string.h>
@@ -13,11 +14,13 @@ struct FolderNotRead {
     wxString folder;       // the display path; a store left out: its name
     ReadProblems problems; // at least one; the report words them
     bool asked = true;     // a folder of the report; false: a list above them or a store left out
+    // Its summary record, while the report is written; stores of one name share display paths.
+    const CFolderStats* record = nullptr;
 };
 using FoldersNotRead = std::vector<FolderNotRead>;
 
 // What a report line shows of an entry: its folder (a store left out also by its file) and why.
 wxString NotReadFolderText(const FolderNotRead& entry);
 inline wxString NotReadReasonText(const FolderNotRead& entry) { return ProblemsSentence(entry.problems); }
-// The entry of a summary row's folder, or null when it was read in full.
-const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const wxString& folder);
+// The entry of a summary record, or null when its folder was read in full.
+const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const CFolderStats& record);

@@ -159,7 +159,7 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
               m_clock().Format("%H:%M:%S %d/%m/%Y ") + "</u></H2>\n");
         write(kSummaryHeader);
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
-            write(SummaryRow(folder, n, FindNotRead(notRead, folder.GetFolderName()) != nullptr));
+            write(SummaryRow(folder, n, FindNotRead(notRead, folder) != nullptr));
         });
         write(kTableEnd);
         if (notRead && !notRead->empty()) {
@@ -169,7 +169,7 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
             write(kTableEnd);
         }
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
-            WriteFolderSection(write, folder, n, FindNotRead(notRead, folder.GetFolderName()));
+            WriteFolderSection(write, folder, n, FindNotRead(notRead, folder));
         });
         write(kTableEnd);
         ok = write.Ok() && file.Flush();

@@ -125,8 +125,7 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
 {
     Listing& listing = Read(tableType);
     if (!listing.failure.empty())
-        throw BackendError(listing.failure.substr(0, listing.failure.size() - listing.failureCause.size() - 2),
-                           listing.failureCause);
+        throw BackendError::WithCause(listing.failure, listing.failureCause);
     return listing;
 }
 

@@ -640,7 +640,8 @@ TEST_F(ProgressDlgTest, TheLayoutOfA600By400ClientArea)
     Pump();
     ASSERT_EQ(dlg.GetClientSize(), wxSize(600, 400));
     EXPECT_EQ(dlg.Grid()->GetRect(), wxRect(7, 40, 586, 218));
-    EXPECT_EQ(dlg.FindWindow(IDC_STATUS_LINE)->GetRect(), wxRect(7, 268, 586, 20));
+    // The job has ended: the status line takes the progress bar's room, down to the button.
+    EXPECT_EQ(dlg.FindWindow(IDC_STATUS_LINE)->GetRect(), wxRect(7, 268, 586, 87));
     EXPECT_EQ(dlg.FindWindow(IDC_PROGRESS_BAR)->GetRect(), wxRect(7, 298, 586, 20));
     EXPECT_EQ(dlg.FindWindow(IDC_STOP)->GetRect(), wxRect(250, 363, 100, 30));
     const wxRect bar = dlg.SaveToolBar()->GetRect();
@@ -698,6 +699,15 @@ protected:
                                      [] { return rdo::NewSessionObject(rdo::OpenProfileSession); }};
 };
 
+// The grid row of a folder, or -1.
+int RowOf(ui::ReportGrid& grid, const wxString& path)
+{
+    for (int row = 0; row < grid.GetNumberRows(); ++row)
+        if (grid.GetItemText(row, 0) == path)
+            return row;
+    return -1;
+}
+
 // The caption says the report is not whole; a row's reason, wider than its column, can be read
 // whole in the status line once the row is selected, and in the tooltip over its status.
 TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
@@ -709,10 +719,8 @@ TEST_F(DamagedStoreDlgTest, TheCaptionSaysSoAndASelectedRowShowsItsWholeReason)
         Pump();
         EXPECT_EQ(dlg.GetTitle(), "Process completed: 3 of 16 folders not read in full (see Status)");
         ui::ReportGrid& grid = *dlg.Grid();
-        int row = 0;
-        while (row < grid.GetNumberRows() && grid.GetItemText(row, 0) != "Mailbox\\Sent Items\\")
-            ++row;
-        ASSERT_LT(row, grid.GetNumberRows());
+        const int row = RowOf(grid, "Mailbox\\Sent Items\\");
+        ASSERT_GE(row, 0);
         const wxString status = grid.GetItemText(row, 8);
         char expected[128];
         std::snprintf(expected, sizeof expected, "the B-tree page at 0x%zX has the wrong type", page);
@@ -775,10 +783,8 @@ TEST_F(DamagedListDlgTest, ALongReasonIsShownWholeInTheStatusLineAtTheDefaultSiz
         Pump();
         EXPECT_EQ(dlg.GetTitle(), "Process completed: 4 of 16 folders not read in full (see Status)");
         ui::ReportGrid& grid = *dlg.Grid();
-        int row = 0;
-        while (row < grid.GetNumberRows() && grid.GetItemText(row, 0) != "Mailbox\\Inbox\\Receipts\\")
-            ++row;
-        ASSERT_LT(row, grid.GetNumberRows());
+        const int row = RowOf(grid, "Mailbox\\Inbox\\Receipts\\");
+        ASSERT_GE(row, 0);
         char lost[160];
         std::snprintf(lost, sizeof lost, "the B-tree page at 0x%zX has the wrong type; the node index, which stands in "
                                          "for it, is damaged too (1 page lost)", page);

@@ -597,6 +597,33 @@ TEST_F(UnreadItemsJobTest, RowsSayWhatCouldNotBeReadAndCountWhatWasRead)
 
 namespace {
 
+// Two stores of one name, each with an Inbox; the second's has a mail that cannot be fetched.
+class TwinStoresJobTest : public StoreJobTest {
+protected:
+    TwinStoresJobTest()
+        : StoreJobTest({Store("Twin").Add(Folder("Inbox").Add(Mail("fine").Size(10).Dated(kMarch))),
+                        Store("Twin").Add(Folder("Inbox").Add(Mail("ok").Size(10).Dated(kMarch)).Add(Mail("broken")))})
+    {
+        server.Faults().FailFetch(ObjectKind::Item, "broken");
+    }
+};
+
+} // namespace
+
+// Only the folder not read in full is set apart, though another store's folder has its path.
+TEST_F(TwinStoresJobTest, OnlyTheFolderNotReadInFullIsSetApart)
+{
+    Select({});
+    Run();
+    ASSERT_EQ(grid.rows.size(), 2u);
+    EXPECT_EQ(grid.Status(0), "Done");
+    const std::string summary = SummaryText();
+    EXPECT_NE(summary.find("<TR><TD>1</TD>\n<TD>Twin\\Inbox\\</TD>\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("<TR BGCOLOR=#FFE0C0><TD>2</TD>\n<TD>Twin\\Inbox\\</TD>\n"), std::string::npos) << summary;
+}
+
+namespace {
+
 // Folders read in part: items with a read that fails, items not fetched, item lists that cannot
 // vouch for every item.
 class PartlyReadJobTest : public StoreJobTest {

@@ -39,6 +39,20 @@ bool IsStopRequested(void* context, int)
 
 namespace {
 
+// A message box cannot be wider or taller than the screen can draw (a label of thousands of
+// characters, or thousands of lines, leaves it blank): a folder path is shown by its start and
+// its end, and a store's file by its first lines and how many more there are.
+constexpr size_t kShownPathHead = 40;
+constexpr size_t kShownPathTail = 80;
+constexpr size_t kShownLinesPerFile = 25;
+
+wxString ShownPath(const wxString& path)
+{
+    if (path.length() <= kShownPathHead + kShownPathTail + 1)
+        return path;
+    return path.Left(kShownPathHead) + wxString::FromUTF8("\u2026") + path.Right(kShownPathTail);
+}
+
 // Lines of one kind under their heading, grouped under each store's file (named once); a reason
 // without a file (a profile line, a file the session could not open) names what it is about.
 wxString ProblemGroup(const wxString& heading, const ReadProblems& problems)
@@ -54,14 +68,19 @@ wxString ProblemGroup(const wxString& heading, const ReadProblems& problems)
         const wxString indent = file.empty() ? "" : "    ";
         if (!file.empty())
             text += "\n" + file;
+        size_t lines = 0;
         for (const ReadProblem& p : problems) {
             if (p.storeFile != file)
                 continue;
+            if (++lines > kShownLinesPerFile)
+                continue;
             if (p.kind == ReadProblem::Kind::StoreLeftOut)
-                text += "\n" + indent + (p.folderPath.empty() ? wxString() : p.folderPath + ": ") + p.cause;
+                text += "\n" + indent + (p.folderPath.empty() ? wxString() : ShownPath(p.folderPath) + ": ") + p.cause;
             else
-                text += "\n" + indent + p.folderPath + ": " + ProblemSentence(p);
+                text += "\n" + indent + ShownPath(p.folderPath) + ": " + ProblemSentence(p);
         }
+        if (lines > kShownLinesPerFile)
+            text += wxString::Format("\n%sand %zu more", indent, lines - kShownLinesPerFile);
     }
     return text;
 }

@@ -62,3 +62,25 @@ TEST(StoreTreeMessage, GroupsEachKindsLinesUnderEachStoresFileNamedOnce)
         EXPECT_EQ(StoreTreeMessage(c.leftOut, c.unlisted).utf8_string(), c.message);
     }
 }
+
+// A message box of a label wider or taller than the screen can draw is left blank: a long path
+// keeps its start and its end, a store's file its first 25 lines and a count of the rest.
+TEST(StoreTreeMessage, LongPathsAndManyLinesAreShownInPart)
+{
+    using Kind = ReadProblem::Kind;
+    const std::string deep = "Mailbox\\" + std::string(3000, 'N') + "\\Last\\";
+    ReadProblems unlisted;
+    for (int i = 0; i < 30; ++i)
+        unlisted.push_back(Problem(Kind::ListCut, "/m/a.pst", deep.c_str(), "the page is lost"));
+    unlisted.push_back(Problem(Kind::ListCut, "/m/b.pst", "Mailbox\\Inbox\\", "the page is lost"));
+    const std::string message = StoreTreeMessage({}, unlisted).utf8_string();
+    const std::string shown = "    Mailbox\\" + std::string(32, 'N') + "\u2026" + std::string(74, 'N') +
+                              "\\Last\\: subfolders may be missing: the page is lost\n";
+    size_t lines = 0;
+    for (size_t at = message.find(shown); at != std::string::npos; at = message.find(shown, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 25u) << message.substr(0, 400);
+    EXPECT_NE(message.find(shown + "    and 5 more\n/m/b.pst\n    Mailbox\\Inbox\\: subfolders may be missing"),
+              std::string::npos)
+        << message.substr(message.size() - 400);
+}

@@ -97,13 +97,10 @@ PstFolder::Listing& PstFolder::Read(uint32_t tableType)
             if (folder == subfolders)
                 listing.recovered.push_back(nid);
         }
-        const char* entries = subfolders ? "subfolders" : "items";
-        if (const size_t lost = m_file->IndexPagesLost()) {
+        if (const size_t lost = m_file->IndexPagesLost())
             listing.lostCause = wxString::Format("%s; the node index, which stands in for it, is damaged too (%zu %s lost)",
                                                  wxString::FromUTF8(why), lost, lost == 1 ? "page" : "pages")
                                     .utf8_string();
-            listing.lost = std::string(entries) + " may be missing: " + listing.lostCause;
-        }
         if (listing.suspect.empty() && !m_file->IndexSuspect().empty())
             listing.suspect = m_file->IndexSuspect();
     }
@@ -129,21 +126,24 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     return listing;
 }
 
+// The parts in one sentence, for callers that do not word them themselves.
 std::string PstFolder::ReadGaps(FolderList list)
 {
-    Listing& listing = Read(list == FolderList::SubFolders ? pstfile::kNidTypeHierarchyTable : pstfile::kNidTypeContentsTable);
-    std::string gaps = listing.failure.empty() ? listing.lost : listing.failure;
-    if (list == FolderList::SubFolders && !m_storeDamage.empty())
-        gaps += (gaps.empty() ? "" : "; ") + m_storeDamage;
-    std::string suspect = listing.suspect;
-    if (suspect.empty() && list == FolderList::Items)
-        suspect = m_context->suspect;
-    if (!suspect.empty()) {
-        const char* entries = list == FolderList::SubFolders ? "subfolders" : "items";
-        gaps += (gaps.empty() ? "" : "; ") +
-                wxString::Format("%s were read through a damaged part of the file that could not be checked (%s)",
-                                 entries, wxString::FromUTF8(suspect))
-                    .utf8_string();
+    const Gaps parts = ReadGapParts(list);
+    const char* entries = list == FolderList::SubFolders ? "subfolders" : "items";
+    const std::string& failure = (list == FolderList::SubFolders ? m_hierarchy : m_contents).failure;
+    std::string gaps = !failure.empty()        ? failure
+                       : parts.missing.empty() ? std::string()
+                                               : std::string(entries) + " may be missing: " + parts.missing;
+    for (const std::string& more :
+         {parts.storeDamage,
+          parts.damagedPart.empty()
+              ? std::string()
+              : wxString::Format("%s were read through a damaged part of the file that could not be checked (%s)", entries,
+                                 wxString::FromUTF8(parts.damagedPart))
+                    .utf8_string()}) {
+        if (!more.empty())
+            gaps += (gaps.empty() ? "" : "; ") + more;
     }
     return gaps;
 }

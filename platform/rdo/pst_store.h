@@ -201,8 +201,7 @@ private:
         std::shared_ptr<pstfile::TableContext> table;
         std::vector<uint32_t> recovered;
         // Set when the node index is damaged as well: what its lost pages held may be missing.
-        std::string lost;
-        std::string lostCause; // the same without the list's subject
+        std::string lostCause;
         // The first read of the list that went through a B-tree page failing its checksum.
         std::string suspect;
         // Rows handed out and rows refused as repeats, by row; the NIDs rows named.

@@ -2,15 +2,15 @@
 
 wxString NotReadFolderText(const FolderNotRead& entry)
 {
-    for (const ReadProblem& p : entry.problems) {
-        if (p.kind != ReadProblem::Kind::StoreLeftOut)
-            continue;
-        // A store the session could not open is named by its reason alone.
-        if (p.storeFile.empty())
-            return entry.folder.empty() ? wxString("(a store of the profile)") : entry.folder;
-        return entry.folder.empty() ? p.storeFile : entry.folder + " (" + p.storeFile + ")";
-    }
-    return entry.folder;
+    // What is not a folder of the report (a store left out, a store's top folder list) is named
+    // with its store's file too: stores of one name are told apart.
+    if (entry.asked || entry.problems.empty())
+        return entry.folder;
+    const wxString& file = entry.problems.front().storeFile;
+    // A store the session could not open is named by its reason alone.
+    if (file.empty())
+        return entry.folder.empty() ? wxString("(a store of the profile)") : entry.folder;
+    return entry.folder.empty() ? file : entry.folder + " (" + file + ")";
 }
 
 const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const CFolderStats& record)

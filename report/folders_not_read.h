@@ -19,7 +19,8 @@ struct FolderNotRead {
 };
 using FoldersNotRead = std::vector<FolderNotRead>;
 
-// What a report line shows of an entry: its folder (a store left out also by its file) and why.
+// What a report line shows of an entry: its folder (a store left out or a store's top folder list
+// also by its file) and why.
 wxString NotReadFolderText(const FolderNotRead& entry);
 inline wxString NotReadReasonText(const FolderNotRead& entry) { return ProblemsSentence(entry.problems); }
 // The entry of a summary record, or null when its folder was read in full.

@@ -479,8 +479,9 @@ TEST_F(ReportRunnerTest, AReportThatIsNotWholeSaysSoWhereTheUserLooks)
              EXPECT_EQ(err, "report-runner: folders not listed: '" + file + "': Mailbox\\: the store's top folder: "
                             "subfolders may be missing: " + lost(topListPage) + "\n");
          },
-         0, [&](const std::string&) {
-             return std::vector<NotRead>{{"Mailbox\\", "the store's top folder: subfolders may be missing: " + lost(topListPage)}};
+         0, [&](const std::string& file) {
+             return std::vector<NotRead>{{"Mailbox\\ (" + file + ")",
+                                          "the store's top folder: subfolders may be missing: " + lost(topListPage)}};
          },
          "Process completed: 1 store not listed in full (see the report)"},
         // Deleted Items lost no item, but its subfolders: its row is not "Done".

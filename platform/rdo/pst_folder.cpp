@@ -8,8 +8,9 @@ namespace rdo {
 namespace {
 constexpr uint16_t kDisplayName = 0x3001;
 constexpr uint16_t kContainerClass = 0x3613;
-// A damaged file must not send the callers' recursion (the tree fill) into a loop or past its
-// stack either way.
+// Callers walk the tree by recursion (the tree fill, the report): a deeper tree, damaged or legal
+// (a chain of one-character names reaches the path limit at 16,383 levels), would run them past
+// their stack. What lies below is named as not listed.
 constexpr size_t kMaxFolderDepth = 512;
 // What a workbook cell and a Windows path hold: a folder whose display path would be longer is
 // not handed out (a crafted store can give every folder of a deep chain a long name).
@@ -221,7 +222,7 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError(what.utf8_string(), "there is no such subfolder");
     if (m_path.size() >= kMaxFolderDepth)
-        throw BackendError(what.utf8_string(), "the folder tree is deeper than a store holds");
+        throw BackendError(what.utf8_string(), "the folder tree goes deeper than the " + std::to_string(kMaxFolderDepth) + " levels read");
     const size_t row = static_cast<size_t>(index);
     return Reading(what, [&] {
         pstfile::TableContext* table = listing.table.get();

@@ -240,13 +240,47 @@ TEST_P(PstPathLimit, APathPastTheLimitIsNamedWithEverythingBelowIt)
         missing += shown.count(folder) == 0;
     }
     EXPECT_EQ(within, expected.size() - 3);
-    if (form.options.format != pst::Format::Ansi)
+    if (form.options.format != pst::Format::Ansi) {
         EXPECT_EQ(missing, 0u);
+    }
     EXPECT_GE(shown.size(), within);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PstPathLimit, ::testing::ValuesIn(legal::Forms()),
                          [](const auto& info) { return FormTestName(info.param); });
+
+// A chain deeper than the levels the reader goes down is cut there, and the cut says why in terms
+// of depth (the store is not damaged): the folders above it are reported, what lies below is named.
+TEST(PstDepthLimit, AChainDeeperThanTheLevelsReadIsNamedWhereItIsCut)
+{
+    TempDir dir;
+    const std::string path = dir.File("deep.pst");
+    const model::StoreModel store = legal::FolderChain(600, 1);
+    pst::WriteStore(store, path);
+    const std::string report = dir.File("report.html");
+    const testing_support::ToolResult run = RunReport(dir, path, report);
+    EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
+    const std::vector<std::string> err = Lines(run.err);
+    EXPECT_EQ(Mentioning(err, "its subfolders are not listed: the folder tree goes deeper than the 512 levels read"), 1u)
+        << run.err.substr(0, 2000);
+    EXPECT_EQ(Mentioning(err, "a store holds"), 0u);
+    // The chain's folders are reported from the top down, none twice, up to the cut.
+    std::map<std::string, report_figures::Figures> expected;
+    report_figures::ExpectedFolders(store.root, store.displayName + "\\", expected);
+    const std::map<std::string, report_figures::Figures> shown = report_figures::HtmlSummary(report);
+    size_t reported = 0;
+    for (const auto& [folder, figures] : expected)
+        reported += shown.count(folder);
+    EXPECT_GE(reported, 500u);
+    EXPECT_LT(reported, expected.size());
+    // Every reported folder's parent is reported too: the cut leaves no gap above it.
+    for (const auto& [folder, figures] : shown) {
+        const size_t cut = folder.rfind('\\', folder.size() - 2);
+        if (cut != std::string::npos && folder.find('\\') != cut && expected.count(folder)) {
+            EXPECT_EQ(shown.count(folder.substr(0, cut + 1)), 1u) << folder.substr(0, 60);
+        }
+    }
+}
 
 // Ten chains of ten folders sharing one property context with a 3,000-character name: 300,000
 // characters of names and 1.6 million of paths from a file of a few tens of KB. The budget refuses

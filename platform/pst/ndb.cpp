@@ -365,8 +365,8 @@ Budget Budget::For(uint64_t fileSize)
     // What a pass over the legal extremes needs (bench/pass_cost --shapes: chains to the path
     // limit with names of 1 and 255 characters, 1,000 folders below the deepest, a binary tree of
     // 255-character names, headers inflating as far as a block may; every form), per byte of file:
-    // 10.5 bytes (1.7 without the inflating headers), 0.006 objects per 64 bytes (stores of
-    // 1,000,000 mails 0.92), 0.20 characters of names and 24.2 of paths. A path is at most 32,767
+    // 10.5 bytes (1.7 without the inflating headers), 0.35 objects per 64 bytes (stores of
+    // 1,000,000 mails 0.72), 0.20 characters of names and 24.2 of paths. A path is at most 32,767
     // characters and a folder takes 1,250 bytes of our writer's ANSI files: however many siblings
     // sit at the limit, 26 per byte. The factors leave twice to five times that, for writers whose
     // folders take less room; what a crafted file shares (a block, a subnode tree, a name) is

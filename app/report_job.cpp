@@ -142,7 +142,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
 {
     FolderStatsList records;
     m_foldersNotRead.clear();
-    size_t rowsNotRead = 0;
     // The top folder lists of the stores the report covers, each store once: read in this pass,
     // as the file may have changed since the tree fill.
     FoldersNotRead topLists;
@@ -175,7 +174,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 grid->SetItemText(row, Status, status);
                 grid->SetItemTextColour(row, Status, kNotDoneColour);
                 m_foldersNotRead.push_back({displayPath, problems});
-                ++rowsNotRead;
             };
             auto skip = [&](const wxString& cause, ReadProblem::Kind kind = ReadProblem::Kind::FolderSkipped) {
                 ReadProblem problem = where;
@@ -243,7 +241,6 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         UpdateFolderRow(grid, row, records.back().get(), ProblemsSentence(problems));
                         if (!problems.empty()) {
                             m_foldersNotRead.push_back({displayPath, problems, true, records.back().get()});
-                            ++rowsNotRead;
                         }
                     }
                 } else {
@@ -286,11 +283,16 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         // Every folder asked for has its row once the report is written (a stop or a failure is
         // captioned as such).
         const size_t asked = m_taskInfo.m_arrFolderPaths.size();
-        const auto storesLeftOut = std::count_if(m_storesLeftOut.begin(), m_storesLeftOut.end(), [](const ReadProblem& p) {
-            return p.kind == ReadProblem::Kind::StoreLeftOut;
-        });
-        const size_t leftOut = static_cast<size_t>(storesLeftOut);
-        const size_t lists = topLists.size() + m_storesLeftOut.size() - leftOut;
+        // Rows of the folders asked for, lists above them not read in full, and stores left out.
+        size_t rowsNotRead = 0, lists = 0, leftOut = 0;
+        for (const FolderNotRead& entry : m_foldersNotRead) {
+            if (entry.asked)
+                ++rowsNotRead;
+            else if (entry.problems.front().kind == ReadProblem::Kind::StoreLeftOut)
+                ++leftOut;
+            else
+                ++lists;
+        }
         if (m_bStop) {
             dialog->SetCaption(kAborted);
         } else if (!written) {

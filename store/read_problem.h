@@ -30,12 +30,6 @@ struct ReadProblem {
 };
 using ReadProblems = std::vector<ReadProblem>;
 
-// Whether a subfolder list problem hides folders (true) or names a list read whole (false).
-inline bool HidesFolders(const ReadProblem& p)
-{
-    return p.kind == ReadProblem::Kind::ListCut || p.kind == ReadProblem::Kind::StoreLeftOut;
-}
-
 // The problem in a sentence for a place that already shows its folder (a grid row, a report
 // line beside the folder's path): cause last, neither the folder's path nor the file.
 wxString ProblemSentence(const ReadProblem& problem);

@@ -224,10 +224,13 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
     if (options.folders.empty()) {
         notCovered = problems.leftOutStores;
         for (const ReadProblem& p : problems.unlistedFolders) {
-            const bool noFolder = std::none_of(lists.items.begin(), lists.items.end(), [&](TreeItemHandle item) {
-                return FolderListing::DisplayPath(item).StartsWith(p.folderPath);
-            });
-            if (p.topFolder && noFolder)
+            auto noFolder = [&] {
+                return std::none_of(lists.items.begin(), lists.items.end(), [&](TreeItemHandle item) {
+                    return FolderListing::DisplayPath(item).StartsWith(p.folderPath);
+                });
+            };
+            // Only a top folder's list can leave its store with no folder; the others are many.
+            if (p.topFolder && noFolder())
                 notCovered.push_back(p);
         }
     }

@@ -85,14 +85,13 @@ Bytes SubnodeData(NodeDatabase& ndb, const SubnodeEntry& entry, size_t limit, bo
 Heap::Heap(NodeDatabase& ndb, uint64_t dataBid, uint8_t clientSignature) : m_ndb(ndb), m_tree(ndb, dataBid)
 {
     std::fill(std::begin(m_keptIndex), std::end(m_keptIndex), ~size_t{0});
-    auto where = [&] { return std::string("a heap"); };
     if (m_tree.BlockCount() == 0)
-        throw FormatError(ndb.Path(), where() + " has no data");
+        throw FormatError(ndb.Path(), "a heap has no data");
     const Bytes& first = Page(0);
     if (first.size() < 12 || first[2] != kHeapSignature)
-        throw FormatError(ndb.Path(), where() + " lacks its signature");
+        throw FormatError(ndb.Path(), "a heap lacks its signature");
     if (first[3] != clientSignature)
-        throw FormatError(ndb.Path(), where() + " is not of the kind expected");
+        throw FormatError(ndb.Path(), "a heap is not of the kind expected");
     m_userRoot = Le32(first.data() + 4);
 }
 
@@ -145,12 +144,11 @@ template <class Leaf>
 void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf leaf)
 {
     const Bytes header = heap.Item(hid);
-    auto where = [&] { return std::string("a B-tree on a heap"); };
     if (header.size() < 8 || header[0] != kBthType || header[1] != keySize || header[2] != dataSize)
-        throw FormatError(heap.Ndb().Path(), where() + " has a bad header");
+        throw FormatError(heap.Ndb().Path(), "a B-tree on a heap has a bad header");
     const int levels = header[3];
     if (levels > kMaxBthLevels)
-        throw FormatError(heap.Ndb().Path(), where() + " is too deep");
+        throw FormatError(heap.Ndb().Path(), "a B-tree on a heap is too deep");
     // Each node of the tree is reached once; a node reached again would repeat its records
     // as many times as the levels above multiply.
     // Kept in a hash set: a heap can hold hundreds of thousands of empty nodes.
@@ -159,11 +157,11 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
         if (at == 0)
             return;
         if (!seen.insert(at).second)
-            throw FormatError(heap.Ndb().Path(), where() + " reaches one of its nodes twice");
+            throw FormatError(heap.Ndb().Path(), "a B-tree on a heap reaches one of its nodes twice");
         const Bytes records = heap.Item(at);
         const size_t size = level == 0 ? keySize + dataSize : keySize + 4;
         if (records.size() % size != 0)
-            throw FormatError(heap.Ndb().Path(), where() + " has a partial record");
+            throw FormatError(heap.Ndb().Path(), "a B-tree on a heap has a partial record");
         heap.Ndb().CountEntries(records.size() / size);
         for (size_t i = 0; i < records.size(); i += size) {
             if (level == 0)
@@ -179,20 +177,19 @@ void WalkBth(Heap& heap, uint32_t hid, size_t keySize, size_t dataSize, Leaf lea
 PropertyContext::PropertyContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientPc), m_subnodes(ndb, subBid)
 {
-    auto where = [&] { return std::string("a property context"); };
     // One entry per property identifier: a tree holding more than there are identifiers, or one
     // identifier twice, is damaged (and a crafted one could hold millions).
     constexpr size_t kIdentifiers = 1u << 16;
     WalkBth(m_heap, m_heap.UserRoot(), 2, 6, [&](const uint8_t* r) {
         if (m_entries.size() == kIdentifiers)
-            throw FormatError(ndb.Path(), where() + " holds more entries than there are properties");
+            throw FormatError(ndb.Path(), "a property context holds more entries than there are properties");
         m_entries.push_back({Le16(r), Le16(r + 2), Le32(r + 4)});
     });
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     const auto twice = std::adjacent_find(m_entries.begin(), m_entries.end(),
                                           [](const Entry& a, const Entry& b) { return a.id == b.id; });
     if (twice != m_entries.end())
-        throw FormatError(ndb.Path(), where() + " holds property " + std::to_string(twice->id) + " twice");
+        throw FormatError(ndb.Path(), std::string("a property context holds property ") + std::to_string(twice->id) + " twice");
 }
 
 std::vector<uint32_t> PropertyContext::Tags() const
@@ -232,24 +229,23 @@ std::optional<RawValue> PropertyContext::Get(uint16_t id, size_t limit, bool pre
 TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     : m_heap(ndb, dataBid, kClientTc), m_subnodes(ndb, subBid)
 {
-    auto where = [&] { return std::string("a table"); };
     const Bytes info = m_heap.Item(m_heap.UserRoot());
     if (info.size() < 22 || info[0] != kClientTc)
-        throw FormatError(ndb.Path(), where() + " has a bad header");
+        throw FormatError(ndb.Path(), "a table has a bad header");
     const size_t columns = info[1];
     if (info.size() < 22 + columns * 8)
-        throw FormatError(ndb.Path(), where() + " has fewer columns than it says");
+        throw FormatError(ndb.Path(), "a table has fewer columns than it says");
     m_bitmapAt = Le16(info.data() + 6);
     m_rowSize = Le16(info.data() + 8);
     const size_t bitmapSize = (columns + 7) / 8;
     if (m_bitmapAt + bitmapSize > m_rowSize)
-        throw FormatError(ndb.Path(), where() + " has a bad row layout");
+        throw FormatError(ndb.Path(), "a table has a bad row layout");
     for (size_t i = 0; i < columns; ++i) {
         const uint8_t* c = info.data() + 22 + i * 8;
         ColumnDesc d{Le16(c + 2), Le16(c), Le16(c + 4), c[6], c[7]};
         if (d.offset + d.size > m_bitmapAt || d.bit >= bitmapSize * 8 ||
             (InlineInTable(d.type) ? d.size > 8 : d.size != 4))
-            throw FormatError(ndb.Path(), where() + " has a bad column");
+            throw FormatError(ndb.Path(), "a table has a bad column");
         m_columns.push_back(d);
     }
     // The row ID column, where every row holds the NID of its object.
@@ -259,21 +255,21 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     if (rows == 0)
         return;
     if (m_rowSize == 0)
-        throw FormatError(ndb.Path(), where() + " has rows of no size");
+        throw FormatError(ndb.Path(), "a table has rows of no size");
     // A fault of every row is the table's, named once.
     if (m_rowIdOffset + 4 > m_rowSize)
-        throw FormatError(ndb.Path(), where() + "'s rows are too short for their IDs");
+        throw FormatError(ndb.Path(), "a table's rows are too short for their IDs");
     if (NidType(rows) == kNidTypeHid) {
         m_heapRows = m_heap.Item(rows);
         m_rowCount = m_heapRows.size() / m_rowSize;
         if (m_rowCount > ndb.FileSize() / 64)
-            throw FormatError(ndb.Path(), where() + " has more rows than the file holds objects");
+            throw FormatError(ndb.Path(), "a table has more rows than the file holds objects");
         ndb.CountEntries(m_rowCount);
         return;
     }
     const std::optional<SubnodeEntry> sub = m_subnodes.Find(rows);
     if (!sub)
-        throw FormatError(ndb.Path(), where() + ": the subnode of its rows is missing");
+        throw FormatError(ndb.Path(), "a table: the subnode of its rows is missing");
     m_rowTree = std::make_unique<DataTree>(ndb, sub->dataBid);
     const size_t blocks = m_rowTree->BlockCount();
     if (blocks == 0)
@@ -282,20 +278,20 @@ TableContext::TableContext(NodeDatabase& ndb, uint64_t dataBid, uint64_t subBid)
     // naming blocks the file lacks would claim rows that cannot be read.
     for (size_t i = 0; i < blocks; ++i) {
         if (!ndb.HasBlock(m_rowTree->BlockId(i)))
-            throw FormatError(ndb.Path(), where() + ": block " + std::to_string(i) + " of its rows is missing");
+            throw FormatError(ndb.Path(), std::string("a table: block ") + std::to_string(i) + " of its rows is missing");
     }
     // Rows never straddle blocks: every block but the last holds as many as fit.
     m_block = m_rowTree->Block(0);
     m_loadedBlock = 0;
     m_rowsPerBlock = m_block.size() / m_rowSize;
     if (m_rowsPerBlock == 0)
-        throw FormatError(ndb.Path(), where() + " has rows larger than its blocks");
+        throw FormatError(ndb.Path(), "a table has rows larger than its blocks");
     const size_t last = blocks == 1 ? m_block.size() : m_rowTree->Block(blocks - 1).size();
     m_rowCount = (blocks - 1) * m_rowsPerBlock + last / m_rowSize;
     // Every row names an object of its own, which takes a block (64 bytes) of the file at least;
     // compressed blocks could otherwise claim millions of rows from a small file.
     if (m_rowCount > ndb.FileSize() / 64)
-        throw FormatError(ndb.Path(), where() + " has more rows than the file holds objects");
+        throw FormatError(ndb.Path(), "a table has more rows than the file holds objects");
     // Every row is paid for here, once, whatever its readers ask of it.
     ndb.CountEntries(m_rowCount);
 }

@@ -117,6 +117,7 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
     bool filled = false;
     ReadProblems leftOut;
     ReadProblems unlisted;
+    m_treeFacts = TreeFacts();
     {
         auto reader = std::make_unique<COutlookStore>();
         if (!reader->Logon()) {
@@ -133,6 +134,7 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
         filled = reader->FillStoreTree(tree, storeNames, storeIds, entryIds, items);
         leftOut = reader->GetLeftOutStores();
         unlisted = reader->GetUnlistedFolders();
+        KeepTreeFacts(*storeIds, *reader);
     } // the reader logs its session off here
     {
         std::lock_guard guard(g_currentSessionLock);
@@ -147,6 +149,39 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
     if (!message.empty())
         ui::AppMessageBox(message, wxOK);
     return filled;
+}
+
+void CReportApp::KeepTreeFacts(const wxArrayString& storeIds, const COutlookStore& reader)
+{
+    m_treeFacts = TreeFacts();
+    m_treeFacts.storeIds.insert(storeIds.begin(), storeIds.end());
+    m_treeFacts.storeIds.erase(wxString()); // folders whose store ID could not be read
+    // One entry per store, told apart by its file: a store left out, or shown without a folder.
+    auto entryOf = [&](const ReadProblem& p) -> FolderNotRead& {
+        for (FolderNotRead& entry : m_treeFacts.storesNotShown)
+            if (!p.storeFile.empty() && entry.problems.front().storeFile == p.storeFile)
+                return entry;
+        m_treeFacts.storesNotShown.push_back({p.folderPath, {}, false});
+        return m_treeFacts.storesNotShown.back();
+    };
+    for (const ReadProblem& p : reader.GetLeftOutStores())
+        entryOf(p).problems.push_back(p);
+    std::set<wxString> withoutFolders;
+    for (const COutlookStore::ShownStore& shown : reader.GetShownStores())
+        if (!shown.showsFolders)
+            withoutFolders.insert(shown.file);
+    for (const ReadProblem& p : reader.GetUnlistedFolders()) {
+        if (p.topFolder && withoutFolders.count(p.storeFile) != 0)
+            entryOf(p).problems.push_back(p);
+        if (p.kind == ReadProblem::Kind::ListCut && (p.folderUnread || p.refused != 0))
+            m_treeFacts.hiddenBelow[{p.storeFile, p.folderEntryId, p.folderPath}].push_back(p);
+    }
+}
+
+const ReadProblems* CReportApp::HiddenBelow(const ReadProblem& where) const
+{
+    const auto hidden = m_treeFacts.hiddenBelow.find({where.storeFile, where.folderEntryId, where.folderPath});
+    return hidden == m_treeFacts.hiddenBelow.end() ? nullptr : &hidden->second;
 }
 
 wxString CReportApp::ReportTargetProblem(const wxString& path, bool bHtml) const

@@ -16,7 +16,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class COutlookStore;
@@ -105,10 +109,6 @@ public:
     // listed, or one whose store could not be logged on to or opened: its display path and its
     // row's status. The lists above the folders and the stores left out are not among them.
     wxArrayString GetFoldersNotRead() const;
-    // What the tree fill could not list that no folder of the report stands for (stores left out,
-    // top folders of stores that show no folder), for a report of every folder to name and count;
-    // kept between reports.
-    void SetStoresLeftOut(const ReadProblems& stores) { m_storesLeftOut = stores; }
     // Whether the last report's file was written (not stopped, not refused, no writer failure).
     bool WasReportWritten() const { return m_reportWritten; }
 
@@ -124,9 +124,29 @@ protected:
 
 private:
 
+    // What the last tree fill knew that a report cannot read again, kept as values for every report
+    // until the next fill: the front ends hand nothing over themselves.
+    struct TreeFacts {
+        // Stores of the tree with a folder, by the store ID their folders carry.
+        std::set<wxString> storeIds;
+        // What a report that covers every store with a folder names besides them: each store
+        // left out, and each store shown without a folder with its top folder's problems.
+        FoldersNotRead storesNotShown;
+        // What lies below a folder that the tree does not show, by store file, entry ID and
+        // display path (folders of one path are told apart by their entry ID):
+        // subfolders refused for a reason of the pass (a report opens a folder by its entry ID,
+        // without the depth and path the tree fill reached it by, so cannot ask again), and the
+        // subfolders of stand-ins, which a report cannot open at all.
+        using FolderKey = std::tuple<wxString, wxString, wxString>;
+        std::map<FolderKey, ReadProblems> hiddenBelow;
+    };
+    void KeepTreeFacts(const wxArrayString& storeIds, const COutlookStore& reader);
+    void AddTreeRefusals(const ReadProblem& where, ReadProblems& problems) const;
+    const ReadProblems* HiddenBelow(const ReadProblem& where) const;
+
     StoreFileTest m_isStoreFile;
     FoldersNotRead m_foldersNotRead;
-    ReadProblems m_storesLeftOut;
+    TreeFacts m_treeFacts;
     bool m_reportWritten = false;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,28 @@ void AddWalkProblems(const COutlookStore::WalkGaps& gaps, const ReadProblem& whe
         add(ReadProblem::Kind::ItemsThroughDamage, gaps.listGaps.damagedPart);
 }
 
+} // namespace
+
+// The subfolders the tree fill refused below a folder are in no report of it, whether or not this
+// pass, which opened the folder by its entry ID, would refuse them too: named once.
+void CReportApp::AddTreeRefusals(const ReadProblem& where, ReadProblems& problems) const
+{
+    const ReadProblems* hidden = HiddenBelow(where);
+    if (!hidden)
+        return;
+    for (const ReadProblem& refusal : *hidden) {
+        if (refusal.refused == 0)
+            continue;
+        const bool known = std::any_of(problems.begin(), problems.end(), [&](const ReadProblem& p) {
+            return p.kind == ReadProblem::Kind::ListCut && p.refused != 0 && p.cause == refusal.cause;
+        });
+        if (!known)
+            problems.push_back(refusal);
+    }
+}
+
+namespace {
+
 wxString Plural(size_t n, const char* one, const char* many)
 {
     return wxString::Format("%zu %s", n, n == 1 ? one : many);
@@ -145,7 +168,8 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     // The top folder lists of the stores the report covers, each store once: read in this pass,
     // as the file may have changed since the tree fill.
     FoldersNotRead topLists;
-    std::vector<wxString> storesChecked;
+    std::set<wxString> storesChecked;
+    std::set<wxString> filesChecked;
     bool written = false;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
@@ -167,6 +191,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             const wxString folderPart = GetFolderPart(displayPath);
             ReadProblem where;
             where.folderPath = displayPath;
+            where.folderEntryId = entryId;
             ReadProblems problems;
             // A folder not read in full says so in its row and in m_foldersNotRead.
             auto notRead = [&] {
@@ -175,11 +200,13 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 grid->SetItemTextColour(row, Status, kNotDoneColour);
                 m_foldersNotRead.push_back({displayPath, problems});
             };
-            auto skip = [&](const wxString& cause, ReadProblem::Kind kind = ReadProblem::Kind::FolderSkipped) {
+            auto skip = [&](const wxString& cause, ReadProblem::Kind kind = ReadProblem::Kind::FolderSkipped,
+                            const ReadProblems& more = {}) {
                 ReadProblem problem = where;
                 problem.kind = kind;
                 problem.cause = cause;
                 problems.push_back(problem);
+                problems.insert(problems.end(), more.begin(), more.end());
                 notRead();
             };
 
@@ -201,10 +228,14 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 store->m_pfnStopCallback = IsStopRequested;
                 store->m_pStopContext = this;
                 reader.SetOpened(storePart, storeId);
-                if (std::find(storesChecked.begin(), storesChecked.end(), storeId) == storesChecked.end()) {
-                    storesChecked.push_back(storeId);
+                if (storesChecked.insert(storeId).second) {
+                    filesChecked.insert(store->GetStoreFile());
                     ReadProblems top;
                     store->CheckTopFolderList(storePart, top);
+                    ReadProblem topFolder;
+                    topFolder.storeFile = store->GetStoreFile();
+                    topFolder.folderPath = storePart + "\\";
+                    AddTreeRefusals(topFolder, top);
                     if (!top.empty())
                         topLists.push_back({storePart + "\\", top, false});
                 }
@@ -222,7 +253,10 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 const bool found = store->GetFolder(folderPart, &folder, wxString(), entryId);
                 const wxString unreadable = found ? UnreadableReason(folder) : store->GetFailureReason();
                 if (!unreadable.empty()) {
-                    skip(unreadable);
+                    // A stand-in of the tree cannot be asked again what lies below it: the tree
+                    // fill's answer stands.
+                    const ReadProblems* hidden = entryId.StartsWith(kUnreadableEntryIdPrefix) ? HiddenBelow(where) : nullptr;
+                    skip(unreadable, ReadProblem::Kind::FolderSkipped, hidden ? *hidden : ReadProblems());
                 } else if (found) {
                     auto record = std::make_unique<CFolderStats>();
                     record->SetFolderName(displayPath);
@@ -236,6 +270,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         // Folders below it that cannot be listed are left out of any report.
                         if (!m_bStop)
                             CheckSubFolderList(folder, where, problems);
+                        AddTreeRefusals(where, problems);
                         folder.ReleaseDispatch();
                         records.push_back(std::move(record));
                         UpdateFolderRow(grid, row, records.back().get(), ProblemsSentence(problems));
@@ -251,10 +286,19 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 break;
         }
         reader.Close();
-        // Below the folders: the lists above them, then (a report of every folder) the stores left out.
+        // Below the folders: the lists above them, then, in a report that covers every store the
+        // tree shows with a folder, the stores it shows none of.
         m_foldersNotRead.insert(m_foldersNotRead.end(), topLists.begin(), topLists.end());
-        for (const ReadProblem& store : m_storesLeftOut)
-            m_foldersNotRead.push_back({store.folderPath, {store}, false});
+        const std::set<wxString> storesAsked(m_taskInfo.m_arrStoreIds.begin(), m_taskInfo.m_arrStoreIds.end());
+        const bool coversEveryStore = std::all_of(m_treeFacts.storeIds.begin(), m_treeFacts.storeIds.end(),
+                                                  [&](const wxString& id) { return storesAsked.count(id) != 0; });
+        if (coversEveryStore && !m_bStop) {
+            for (const FolderNotRead& store : m_treeFacts.storesNotShown) {
+                const wxString& file = store.problems.front().storeFile;
+                if (file.empty() || filesChecked.count(file) == 0)
+                    m_foldersNotRead.push_back(store);
+            }
+        }
 
         if (dialog) {
             dialog->PostReportDone();
@@ -283,27 +327,36 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         // Every folder asked for has its row once the report is written (a stop or a failure is
         // captioned as such).
         const size_t asked = m_taskInfo.m_arrFolderPaths.size();
-        // Rows of the folders asked for, lists above them not read in full, and stores left out.
-        size_t rowsNotRead = 0, lists = 0, leftOut = 0;
+        // Rows of the folders asked for, and stores (an entry each): left out, not listed in full,
+        // or listed whole through damage.
+        size_t rowsNotRead = 0, lists = 0, leftOut = 0, damaged = 0;
         for (const FolderNotRead& entry : m_foldersNotRead) {
+            auto has = [&](ReadProblem::Kind kind) {
+                return std::any_of(entry.problems.begin(), entry.problems.end(),
+                                   [&](const ReadProblem& p) { return p.kind == kind; });
+            };
             if (entry.asked)
                 ++rowsNotRead;
-            else if (entry.problems.front().kind == ReadProblem::Kind::StoreLeftOut)
+            else if (has(ReadProblem::Kind::StoreLeftOut))
                 ++leftOut;
-            else
+            else if (has(ReadProblem::Kind::ListCut))
                 ++lists;
+            else
+                ++damaged;
         }
         if (m_bStop) {
             dialog->SetCaption(kAborted);
         } else if (!written) {
             dialog->SetCaption(kNotWritten + path + (refusal.empty() ? wxString() : " (" + refusal + ")"));
-        } else if (lists + leftOut != 0) {
+        } else if (lists + leftOut + damaged != 0) {
             // Never "successfully" while folders of the stores covered may be missing from it.
             wxArrayString parts;
             if (rowsNotRead != 0)
                 parts.Add(wxString::Format("%zu of %s not read in full", rowsNotRead, Plural(asked, "folder", "folders")));
             if (lists != 0)
                 parts.Add(Plural(lists, "store", "stores") + " not listed in full");
+            if (damaged != 0)
+                parts.Add(Plural(damaged, "store", "stores") + " listed through damage");
             if (leftOut != 0)
                 parts.Add(Plural(leftOut, "store", "stores") + " left out");
             wxString caption = "Process completed: ";

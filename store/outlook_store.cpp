@@ -97,6 +97,7 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
 {
     m_leftOutStores.clear();
     m_unlistedFolders.clear();
+    m_shownStores.clear();
     CRdoStores stores;
     long count = 0;
     try {
@@ -132,11 +133,21 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
             m_topPath = name + "\\";
             tree->SetCheck(storeItem, true);
             storeNames->Add(name);
+            const size_t before = items->size();
             try {
-                AddFolderBranch(root, name + "\\", storeItem, tree, storeIds, entryIds, items);
+                AddFolderBranch(root, name + "\\", wxString(), storeItem, tree, storeIds, entryIds, items);
             } catch (const CException&) {
-                // The store's listing ends here; what it inserted stays, its lists in step.
+                // The store's listing ends here; what it inserted stays, its lists in step. Every
+                // list above the folder that failed is cut, the top folder's with them.
+                if (!m_unlistedFolders.empty() && !m_unlistedFolders.back().topFolder) {
+                    ReadProblem top = m_unlistedFolders.back();
+                    top.folderPath = m_topPath;
+                    top.topFolder = true;
+                    top.cause = "the store's listing ended below it: " + top.cause;
+                    m_unlistedFolders.push_back(top);
+                }
             }
+            m_shownStores.push_back({m_storeFile, items->size() != before});
         } else {
             LeaveOutStore(i, name, m_storeFile, "the store has no folders");
         }
@@ -148,21 +159,33 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
 void AddListGapProblems(CRdoFolders& subFolders, const ReadProblem& where, ReadProblems& problems)
 {
     const ListGapCauses causes = ReadGapCausesOf(subFolders);
-    auto add = [&](ReadProblem::Kind kind, const wxString& cause) {
+    auto add = [&](ReadProblem::Kind kind, const wxString& cause) -> ReadProblem* {
         if (cause.empty())
-            return;
+            return nullptr;
         ReadProblem problem = where;
         problem.kind = kind;
         problem.cause = cause;
         problems.push_back(problem);
+        return &problems.back();
     };
     // A list read to its end may still know of folders it could not reach.
     add(ReadProblem::Kind::ListCut, causes.missing);
     add(ReadProblem::Kind::StoreDamaged, causes.storeDamage);
     add(ReadProblem::Kind::ListThroughDamage, causes.damagedPart);
-    if (!causes.unread.empty()) {
-        add(ReadProblem::Kind::ListCut, causes.unread);
-        problems.back().folderUnread = true;
+    if (ReadProblem* unread = add(ReadProblem::Kind::ListCut, causes.unread))
+        unread->folderUnread = true;
+    // Subfolders refused with all below them are one entry, however many there are.
+    wxString refusedCause;
+    long refused = 0;
+    try {
+        refusedCause = subFolders.GetReadGapPart(ReadGapKind::SubtreesRefused);
+        refused = subFolders.GetRefusedCount();
+    } catch (const CException&) {
+        // A server that keeps no count refuses nothing this way.
+    }
+    if (refused > 0) {
+        if (ReadProblem* problem = add(ReadProblem::Kind::ListCut, refusedCause))
+            problem->refused = refused;
     }
 }
 
@@ -196,7 +219,7 @@ void CheckSubFolderList(CRdoFolder& folder, const ReadProblem& where, ReadProble
 }
 
 // A failure to read a folder's store ID leaves this call: it ends the store's listing.
-void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem,
+void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, const wxString& entryId, TreeItemHandle parentItem,
                                     ITreeSink* tree, wxArrayString* storeIds, wxArrayString* entryIds,
                                     std::vector<TreeItemHandle>* items)
 {
@@ -204,6 +227,7 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
     ReadProblem where;
     where.storeFile = m_storeFile;
     where.folderPath = path;
+    where.folderEntryId = entryId;
     where.topFolder = path == m_topPath;
     auto unlisted = [&](const CException& e, const wxString& what = wxString()) {
         ReadProblem problem = where;
@@ -225,7 +249,13 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
     while (current.m_lpDispatch) {
         // A folder that cannot be read keeps its place: a placeholder where its name fails, the
         // mail image where its class does, and list entries, so that its report row can say
-        // what went wrong.
+        // what went wrong. A stand-in says why it stands in, which its row gives.
+        wxString refusal;
+        try {
+            refusal = current.GetRefusal();
+        } catch (const CException&) {
+            // A server without stand-ins of its own.
+        }
         wxString name;
         wxString nameFailure;
         try {
@@ -243,13 +273,18 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
         const TreeItemHandle branchItem = tree->InsertItem(name, image, parentItem);
         const wxString branchPath = path + name + "\\";
         wxString entryId;
-        try {
-            entryId = current.GetEntryID();
-        } catch (const CException& e) {
-            // Without an entry ID a folder with a name is looked up by its path; one without
-            // either cannot be found again, and its row gives the reason instead.
-            if (!nameFailure.empty())
-                entryId = kUnreadableEntryIdPrefix + DescribeFailure(e);
+        if (!refusal.empty()) {
+            // Its name, where it was read, may be another folder's: it is never looked up.
+            entryId = kUnreadableEntryIdPrefix + refusal;
+        } else {
+            try {
+                entryId = current.GetEntryID();
+            } catch (const CException& e) {
+                // Without an entry ID a folder with a name is looked up by its path; one without
+                // either cannot be found again, and its row gives the reason instead.
+                if (!nameFailure.empty())
+                    entryId = kUnreadableEntryIdPrefix + DescribeFailure(e);
+            }
         }
         wxString storeId;
         try {
@@ -262,7 +297,7 @@ void COutlookStore::AddFolderBranch(CRdoFolder folder, const wxString& path, Tre
         entryIds->Add(entryId);
         items->push_back(branchItem);
         tree->SetCheck(branchItem, true);
-        AddFolderBranch(current, branchPath, branchItem, tree, storeIds, entryIds, items);
+        AddFolderBranch(current, branchPath, entryId, branchItem, tree, storeIds, entryIds, items);
 
         try {
             current.AttachDispatch(subFolders.GetNextFolder());

@@ -125,6 +125,13 @@ public:
     // through damage: the folder's store file, display path (the store's name and a backslash for
     // the top folder), the kind and why.
     const ReadProblems& GetUnlistedFolders() const { return m_unlistedFolders; }
+    // The stores the last tree fill showed: each one's file ("" when the server names none) and
+    // whether it shows a folder.
+    struct ShownStore {
+        wxString file;
+        bool showsFolders = false;
+    };
+    const std::vector<ShownStore>& GetShownStores() const { return m_shownStores; }
     // The file of the store OpenStore opened; "" when the server names none.
     wxString GetStoreFile();
     // What the open store's top folder could not list, read in this pass (storeName: the display
@@ -217,8 +224,9 @@ public:
 
 private:
     void LeaveOutStore(long position, const wxString& name, const wxString& file, const wxString& reason);
-    // path: the folder's display path, which names it when its subfolders cannot be listed.
-    void AddFolderBranch(CRdoFolder folder, const wxString& path, TreeItemHandle parentItem, ITreeSink* tree,
+    // path and entryId: the folder's display path, which names it when its subfolders cannot be
+    // listed, and the entry ID the tree keeps for it ("" for the top folder).
+    void AddFolderBranch(CRdoFolder folder, const wxString& path, const wxString& entryId, TreeItemHandle parentItem, ITreeSink* tree,
                          wxArrayString* storeIds, wxArrayString* entryIds, std::vector<TreeItemHandle>* items);
 
     void OpenFolderPath(const wxString& folderPath, CRdoFolders folders, const wxString& messageClass);
@@ -247,6 +255,7 @@ private:
     wxString m_strFailure;
     ReadProblems m_leftOutStores;
     ReadProblems m_unlistedFolders;
+    std::vector<ShownStore> m_shownStores;
     wxString m_storeFile; // of the store being listed
     wxString m_topPath;   // its top folder's display path
     WalkGaps m_walkGaps;

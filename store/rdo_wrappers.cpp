@@ -84,8 +84,8 @@ IDispatch* CRdoFolders::AddFolder(const wxString& name, const VARIANT& folderCla
     return GetObject(*this, FoldersAdd, DISPATCH_METHOD, {name, folderClass});
 }
 
-wxString CRdoFolders::GetReadGaps() { return GetText(*this, FoldersReadGaps); }
 wxString CRdoFolders::GetReadGapPart(ReadGapKind kind) { return GetTextOf(*this, FoldersReadGapPart, static_cast<int>(kind)); }
+long CRdoFolders::GetRefusedCount() { return GetLong(*this, FoldersRefusedCount); }
 
 wxString CRdoFolder::GetName() { return GetText(*this, FolderName); }
 wxString CRdoFolder::GetDefaultItemClass() { return GetText(*this, FolderDefaultItemClass); }
@@ -93,6 +93,7 @@ wxString CRdoFolder::GetEntryID() { return GetText(*this, FolderEntryID); }
 wxString CRdoFolder::GetStoreID() { return GetText(*this, FolderStoreID); }
 IDispatch* CRdoFolder::GetItems() { return GetObject(*this, FolderItems); }
 IDispatch* CRdoFolder::GetSubFolders() { return GetObject(*this, FolderFolders); }
+wxString CRdoFolder::GetRefusal() { return GetText(*this, FolderRefusal); }
 
 long CRdoItems::GetItemCount() { return GetLong(*this, ItemsCount); }
 
@@ -101,7 +102,6 @@ IDispatch* CRdoItems::GetItemAt(const VARIANT& position)
     return GetObject(*this, ItemsItem, DISPATCH_METHOD, {position});
 }
 
-wxString CRdoItems::GetReadGaps() { return GetText(*this, ItemsReadGaps); }
 wxString CRdoItems::GetReadGapPart(ReadGapKind kind) { return GetTextOf(*this, ItemsReadGapPart, static_cast<int>(kind)); }
 
 VARIANT CRdoMail::GetPropertyValue(const VARIANT& daslName)

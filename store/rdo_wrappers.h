@@ -27,7 +27,7 @@ public:
 };
 
 // The kinds of what a walked list could not vouch for (the store server's numbering).
-enum class ReadGapKind { EntriesMissing = 0, StoreDamage = 1, DamagedPart = 2, FolderUnread = 3 };
+enum class ReadGapKind { EntriesMissing = 0, StoreDamage = 1, DamagedPart = 2, FolderUnread = 3, SubtreesRefused = 4 };
 
 class CRdoStore : public COleDispatchDriver {
 public:
@@ -45,10 +45,11 @@ public:
     IDispatch* GetFirstFolder();
     IDispatch* GetNextFolder();
     IDispatch* AddFolder(const wxString& name, const VARIANT& folderClass);
-    // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
-    wxString GetReadGaps();
-    // The same by kind: the cause alone, "" when nothing of that kind.
+    // What the list, once walked, could not vouch for, by kind: the cause alone, "" when nothing
+    // of that kind.
     wxString GetReadGapPart(ReadGapKind kind);
+    // How many subfolders the walk refused with what lies below them (the cause: SubtreesRefused).
+    long GetRefusedCount();
 };
 
 class CRdoFolder : public COleDispatchDriver {
@@ -60,6 +61,8 @@ public:
     wxString GetStoreID();
     IDispatch* GetItems();
     IDispatch* GetSubFolders();
+    // Why this is a stand-in for a folder that could not be handed out; "" for a folder.
+    wxString GetRefusal();
 };
 
 class CRdoItems : public COleDispatchDriver {
@@ -67,8 +70,7 @@ public:
     using COleDispatchDriver::COleDispatchDriver;
     long GetItemCount();
     IDispatch* GetItemAt(const VARIANT& position);
-    // What the list, once walked, could not vouch for, in a sentence; "" when nothing.
-    wxString GetReadGaps();
+    // What the list, once walked, could not vouch for, by kind: the cause alone, "" when nothing.
     wxString GetReadGapPart(ReadGapKind kind);
 };
 

@@ -15,7 +15,11 @@ wxString ProblemSentence(const ReadProblem& p)
     const wxString top = p.topFolder ? "the store's top folder: " : "";
     switch (p.kind) {
     case Kind::StoreLeftOut: return "left out: " + top + p.cause;
-    case Kind::ListCut: return top + (p.folderUnread ? "its subfolders are not listed: " : "subfolders may be missing: ") + p.cause;
+    case Kind::ListCut:
+        if (p.refused != 0)
+            return top + wxString::Format("%ld subfolder%s not listed, nor what lies below: ", p.refused,
+                                          p.refused == 1 ? " is" : "s are") + p.cause;
+        return top + (p.folderUnread ? "its subfolders are not listed: " : "subfolders may be missing: ") + p.cause;
     case Kind::ListThroughDamage:
         return top + "subfolders were listed through a damaged part of the file that could not be checked (" + p.cause + ")";
     case Kind::StoreDamaged: return p.cause; // names the store itself
@@ -47,6 +51,12 @@ wxString ProblemsSentence(const ReadProblems& problems)
         if (p.kind == Kind::ItemsMayBeMissing && i + 1 < problems.size() && problems[i + 1].kind == Kind::ListCut &&
             !problems[i + 1].topFolder && problems[i + 1].cause == p.cause) {
             sentence = "items and subfolders may be missing: " + p.cause;
+            ++i;
+        }
+        // A stand-in skipped for the reason that also hides its subfolders says it once.
+        if (p.kind == Kind::FolderSkipped && i + 1 < problems.size() && problems[i + 1].kind == Kind::ListCut &&
+            problems[i + 1].folderUnread && problems[i + 1].cause == p.cause) {
+            sentence = "Skipped, and its subfolders are not listed: " + p.cause;
             ++i;
         }
         text += (text.empty() ? "" : "; ") + sentence;

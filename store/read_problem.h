@@ -22,11 +22,13 @@ struct ReadProblem {
     Kind kind = Kind::FolderSkipped;
     wxString storeFile;    // "" when the store server names none
     wxString folderPath;   // display path, the store's name first; "Name\" for the top folder
+    wxString folderEntryId; // the entry ID the tree fill keeps for the folder, where it found one
     bool topFolder = false;
     bool folderUnread = false; // ListCut: the folder itself could not be read, so none of its subfolders is listed
     wxString cause;        // why, naming neither the file nor the folder
     long unopened = 0;     // ItemsNotRead
     long damaged = 0;      // ItemsNotRead
+    long refused = 0;      // ListCut: subfolders not listed, with all below them (cause: why)
 };
 using ReadProblems = std::vector<ReadProblem>;
 

@@ -218,23 +218,6 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
     PrintProblems(err, problems.leftOutStores);
     PrintProblems(err, problems.unlistedFolders);
     SelectFolders(options.folders, lists, app.m_taskInfo);
-    // A report of every folder names the stores it could not cover: those left out, and those
-    // whose top folder lists no folder for it to read again.
-    ReadProblems notCovered;
-    if (options.folders.empty()) {
-        notCovered = problems.leftOutStores;
-        for (const ReadProblem& p : problems.unlistedFolders) {
-            auto noFolder = [&] {
-                return std::none_of(lists.items.begin(), lists.items.end(), [&](TreeItemHandle item) {
-                    return FolderListing::DisplayPath(item).StartsWith(p.folderPath);
-                });
-            };
-            // Only a top folder's list can leave its store with no folder; the others are many.
-            if (p.topFolder && noFolder())
-                notCovered.push_back(p);
-        }
-    }
-    app.SetStoresLeftOut(notCovered);
     SelectPeriod(options, app.m_taskInfo);
 
     PrintingGrid grid(out);

@@ -43,7 +43,7 @@ private:
 };
 
 // A subfolder refused because its row names a folder listed elsewhere (or none at all): the
-// refusal hides no folder below it.
+// refusal hides no folder below it. The row's name, when it could be read, names its stand-in.
 class ListedElsewhere : public BackendError {
 public:
     using BackendError::BackendError;
@@ -53,6 +53,15 @@ public:
         error.SetCause(cause);
         return error;
     }
+    std::optional<wxString> rowName;
+};
+
+// A subfolder not handed out, with all that lies below it, for a reason of the pass rather than of
+// the folder (the depth read, the path limit, the pass's budget): its list counts such refusals
+// and names them once, instead of standing in for each.
+class SubtreeRefused : public BackendError {
+public:
+    using BackendError::BackendError;
 };
 
 enum class PropType { Int32, Int64, Bool, Time, String, Binary };
@@ -98,18 +107,17 @@ public:
     virtual std::shared_ptr<FolderSource> SubFolder(int index) = 0;
     virtual int ItemCount() = 0;
     virtual std::shared_ptr<MessageSource> Item(int index) = 0;
-    // What the list could not vouch for although no read of it failed: entries the store may
-    // hold that could not be found, or, for items, figures read through parts of the file that
-    // are marked as damaged. "" when there is nothing to say. Asked after the list was walked.
-    virtual std::string ReadGaps(FolderList) { return {}; }
-    // The same by kind, each part the cause alone ("" when none), for callers that word it.
+    // What the list could not vouch for although no read of it failed, by kind, each part the
+    // cause alone ("" when none), for callers that word it. Asked after the list was walked.
     struct Gaps {
         std::string missing;     // entries may be missing, or the list could not be read to its end
         std::string storeDamage; // subfolders of a store whose own properties cannot be read
         std::string damagedPart; // entries read through a part of the file that could not be checked
         std::string unread;      // the folder itself could not be read: none of its subfolders is listed
     };
-    virtual Gaps ReadGapParts(FolderList list) { return {ReadGaps(list), {}, {}, {}}; }
+    virtual Gaps ReadGapParts(FolderList) { return {}; }
+    // Why this folder is a stand-in for one that could not be handed out ("" for a folder).
+    virtual std::string Refusal() { return {}; }
     // Creates a subfolder; throws BackendError when the store refuses (file stores always do).
     virtual std::shared_ptr<FolderSource> AddFolder(const wxString& name, const wxString& containerClass) = 0;
 };

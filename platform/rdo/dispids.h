@@ -16,11 +16,15 @@ constexpr DISPID ItemsCount = 1, ItemsItem = 9;
 constexpr DISPID MailFields = 3, MailItemDate = 41, MailSenderAddressText = 50, MailSenderName = 52,
                  MailSize = 62, MailUnread = 65, MailAttachments = 73;
 constexpr DISPID AttachmentsCount = 80, AttachmentsItem = 4;
-// This server's own members, which no caller of the original object model sends: what a walked
-// list (a folder's items or subfolders) could not vouch for. Numbered apart from every DISPID above.
-constexpr DISPID ItemsReadGaps = 0x7100, FoldersReadGaps = 0x7101;
-// The same by kind (the argument: 0 entries missing, 1 the store's own damage, 2 read through a
-// damaged part), each the cause alone; and the file a store is read from ("" when none).
+// This server's own members, which no caller of the original object model sends, numbered apart
+// from every DISPID above. What a walked list (a folder's items or subfolders) could not vouch for,
+// by kind (the argument: 0 entries missing, 1 the store's own damage, 2 read through a damaged part,
+// 3 the folder itself could not be read, 4 subfolders refused with what lies below them), each the
+// cause alone; the file a store is read from ("" when none).
 constexpr DISPID ItemsReadGapPart = 0x7102, FoldersReadGapPart = 0x7103, StoreFilePath = 0x7104;
+// How many subfolders the last walk of a list refused with what lies below them (depth read, path
+// limit, the pass's budget); and why a folder is a stand-in for one that could not be handed out
+// ("" for a folder).
+constexpr DISPID FoldersRefusedCount = 0x7105, FolderRefusal = 0x7106;
 constexpr DISPID AttachmentFields = 3, AttachmentFileName = 104, AttachmentType = 9, AttachmentSize = 14;
 } // namespace rdo::dispid

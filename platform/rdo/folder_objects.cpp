@@ -24,37 +24,40 @@ const std::vector<MemberDef> kFolderMembers = {
     {dispid::FolderStoreID, kGet, {}},
     {dispid::FolderItems, kGet, {}, true},
     {dispid::FolderFolders, kGet, {}, true},
+    {dispid::FolderRefusal, kGet, {}},
 };
 
 const std::vector<MemberDef> kFoldersMembers = {
     {dispid::FoldersGetFirst, kMethod, {}, true},
     {dispid::FoldersGetNext, kMethod, {}, true},
     {dispid::FoldersAdd, kMethod, {VT_BSTR, VT_BSTR}, true}, // name, folder class
-    {dispid::FoldersReadGaps, kGet, {}},
     {dispid::FoldersReadGapPart, kGet, {VT_I4}},
+    {dispid::FoldersRefusedCount, kGet, {}},
 };
 
 const std::vector<MemberDef> kItemsMembers = {
     {dispid::ItemsCount, kGet, {}},
     {dispid::ItemsItem, kMethod, {VT_I4}, true},
-    {dispid::ItemsReadGaps, kGet, {}},
     {dispid::ItemsReadGapPart, kGet, {VT_I4}},
 };
 
-HRESULT ReturnReadGapPart(VARIANT* result, FolderSource& folder, FolderList list, int32_t kind)
+// Kind 4, the subfolders a walk of the list refused with what lies below them, is the list
+// object's own: refused is its first cause.
+HRESULT ReturnReadGapPart(VARIANT* result, FolderSource& folder, FolderList list, int32_t kind,
+                          const std::string& refused = {})
 {
     const FolderSource::Gaps gaps = folder.ReadGapParts(list);
     const std::string& text = kind == 0   ? gaps.missing
                               : kind == 1 ? gaps.storeDamage
                               : kind == 2 ? gaps.damagedPart
                               : kind == 3 ? gaps.unread
+                              : kind == 4 ? refused
                                           : "";
     return ReturnString(result, wxString::FromUTF8(text.data(), text.size()));
 }
 
-HRESULT ReturnReadGaps(VARIANT* result, FolderSource& folder, FolderList list)
+HRESULT ReturnUtf8(VARIANT* result, const std::string& text)
 {
-    const std::string text = folder.ReadGaps(list);
     return ReturnString(result, wxString::FromUTF8(text.data(), text.size()));
 }
 
@@ -112,24 +115,21 @@ protected:
         case dispid::FolderStoreID: return ReturnString(result, m_store->StoreId());
         case dispid::FolderItems: return ReturnObject(result, NewItemsObject(m_source));
         case dispid::FolderFolders: return ReturnObject(result, NewFoldersObject(m_store, m_source));
+        case dispid::FolderRefusal: return ReturnUtf8(result, m_source->Refusal());
         }
         return DISP_E_MEMBERNOTFOUND;
     }
 };
 
-// A subfolder that could not be fetched: it keeps its place among its siblings, and every read
-// of it fails with the reason, so a caller can show it and say why. Unless its row names a folder
-// listed elsewhere, the folders below it are not reached either, and its list of them says so.
+// A subfolder that could not be fetched: it keeps its place among its siblings, says why in its
+// refusal, and every other read of it but its name (when its row gave one) fails with the reason,
+// so a caller can show it and say why. Unless its row names a folder listed elsewhere, the folders
+// below it are not reached either, and its list of them says so.
 class UnreadableFolder : public FolderSource {
 public:
-    UnreadableFolder(std::string reason, bool hidesSubfolders)
-        : m_reason(std::move(reason)), m_hidesSubfolders(hidesSubfolders)
+    UnreadableFolder(std::string reason, bool hidesSubfolders, std::optional<wxString> name = std::nullopt)
+        : m_reason(std::move(reason)), m_hidesSubfolders(hidesSubfolders), m_name(std::move(name))
     {
-    }
-    std::string ReadGaps(FolderList list) override
-    {
-        const std::string unread = ReadGapParts(list).unread;
-        return unread.empty() ? unread : "its subfolders are not listed: " + unread;
     }
     Gaps ReadGapParts(FolderList list) override
     {
@@ -138,7 +138,13 @@ public:
             gaps.unread = m_reason;
         return gaps;
     }
-    wxString Name() override { throw BackendError(m_reason); }
+    std::string Refusal() override { return m_reason; }
+    wxString Name() override
+    {
+        if (!m_name)
+            throw BackendError(m_reason);
+        return *m_name;
+    }
     wxString ContainerClass() override { throw BackendError(m_reason); }
     wxString EntryId() override { throw BackendError(m_reason); }
     int SubFolderCount() override { return 0; }
@@ -150,11 +156,9 @@ public:
 private:
     std::string m_reason;
     bool m_hidesSubfolders;
+    std::optional<wxString> m_name;
 };
 
-// A folder's subfolders. GetNextFolder before any GetFirstFolder starts at the first; after
-// the last, every further call answers no object. A subfolder that cannot be fetched is
-// answered by a stand-in that says why, so the ones after it are still reached.
 class FoldersObject : public FolderSideObject {
 public:
     FoldersObject(std::shared_ptr<StoreSource> store, std::shared_ptr<FolderSource> folder)
@@ -174,30 +178,44 @@ protected:
                 throw BackendError("the store made no folder");
             return ReturnObject(result, NewFolderObject(m_store, std::move(added)));
         }
-        case dispid::FoldersReadGaps: return ReturnReadGaps(result, *m_source, FolderList::SubFolders);
-        case dispid::FoldersReadGapPart: return ReturnReadGapPart(result, *m_source, FolderList::SubFolders, args.Long(0));
+        case dispid::FoldersReadGapPart:
+            return ReturnReadGapPart(result, *m_source, FolderList::SubFolders, args.Long(0), m_refusedCause);
+        case dispid::FoldersRefusedCount: return ReturnLong(result, m_refused);
         }
         return DISP_E_MEMBERNOTFOUND;
     }
 
 private:
+    // A subtree refused for a reason of the pass is counted, not stood in for: a stand-in would
+    // cost its caller a row and a path for each, which is what the refusal saves.
     IDispatch* Next()
     {
-        if (m_next >= m_source->SubFolderCount())
-            return nullptr;
-        const int index = m_next++;
-        std::shared_ptr<FolderSource> folder;
-        try {
-            folder = m_source->SubFolder(index);
-        } catch (const ListedElsewhere& e) {
-            folder = std::make_shared<UnreadableFolder>(e.Cause(), false);
-        } catch (const BackendError& e) {
-            folder = std::make_shared<UnreadableFolder>(e.Cause(), true);
+        if (m_next == 0) {
+            m_refused = 0;
+            m_refusedCause.clear();
         }
-        return NewFolderObject(m_store, std::move(folder));
+        while (m_next < m_source->SubFolderCount()) {
+            const int index = m_next++;
+            std::shared_ptr<FolderSource> folder;
+            try {
+                folder = m_source->SubFolder(index);
+            } catch (const SubtreeRefused& e) {
+                if (m_refused++ == 0)
+                    m_refusedCause = e.Cause();
+                continue;
+            } catch (const ListedElsewhere& e) {
+                folder = std::make_shared<UnreadableFolder>(e.Cause(), false, e.rowName);
+            } catch (const BackendError& e) {
+                folder = std::make_shared<UnreadableFolder>(e.Cause(), true);
+            }
+            return NewFolderObject(m_store, std::move(folder));
+        }
+        return nullptr;
     }
 
     int m_next = 0;
+    int32_t m_refused = 0;
+    std::string m_refusedCause;
 };
 
 class ItemsObject : public SourceObject<FolderSource> {
@@ -216,7 +234,6 @@ protected:
             const int index = CollectionIndex(args.Long(0), m_source->ItemCount(), "item");
             return ReturnObject(result, NewItemObject(m_source->Item(index)));
         }
-        case dispid::ItemsReadGaps: return ReturnReadGaps(result, *m_source, FolderList::Items);
         case dispid::ItemsReadGapPart: return ReturnReadGapPart(result, *m_source, FolderList::Items, args.Long(0));
         }
         return DISP_E_MEMBERNOTFOUND;

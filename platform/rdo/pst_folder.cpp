@@ -67,7 +67,23 @@ wxString PstFolder::Text(uint16_t id, const std::optional<wxString>& fallback)
     }
 }
 
-wxString PstFolder::Name() { return Text(kDisplayName, m_row.name); }
+wxString PstFolder::Name()
+{
+    wxString name = Text(kDisplayName, m_row.name);
+    // The folder was listed with its row's name: a longer name of its own lengthens its path.
+    if (m_nameChars && name.length() > *m_nameChars) {
+        const size_t longer = name.length() - *m_nameChars;
+        if (m_pathChars + longer > kMaxPathChars)
+            throw BackendError(("cannot read the name of " + m_what).utf8_string(), "its path would be longer than 32,767 characters");
+        Reading(m_what, [&] {
+            m_file->ndb.CountNames(longer);
+            m_file->ndb.CountPaths(m_pathChars + longer);
+        });
+        m_nameChars = name.length();
+        m_pathChars += longer;
+    }
+    return name;
+}
 
 wxString PstFolder::ContainerClass() { return Text(kContainerClass, m_row.containerClass); }
 
@@ -125,28 +141,6 @@ PstFolder::Listing& PstFolder::List(uint32_t tableType)
     if (!listing.failure.empty())
         throw BackendError::WithCause(listing.failure, listing.failureCause);
     return listing;
-}
-
-// The parts in one sentence, for callers that do not word them themselves.
-std::string PstFolder::ReadGaps(FolderList list)
-{
-    const Gaps parts = ReadGapParts(list);
-    const char* entries = list == FolderList::SubFolders ? "subfolders" : "items";
-    const std::string& failure = (list == FolderList::SubFolders ? m_hierarchy : m_contents).failure;
-    std::string gaps = !failure.empty()        ? failure
-                       : parts.missing.empty() ? std::string()
-                                               : std::string(entries) + " may be missing: " + parts.missing;
-    for (const std::string& more :
-         {parts.storeDamage,
-          parts.damagedPart.empty()
-              ? std::string()
-              : wxString::Format("%s were read through a damaged part of the file that could not be checked (%s)", entries,
-                                 wxString::FromUTF8(parts.damagedPart))
-                    .utf8_string()}) {
-        if (!more.empty())
-            gaps += (gaps.empty() ? "" : "; ") + more;
-    }
-    return gaps;
 }
 
 FolderSource::Gaps PstFolder::ReadGapParts(FolderList list)
@@ -215,6 +209,27 @@ void PstFolder::RefuseRepeat(Listing& listing, size_t row, uint32_t nid, const s
 
 int PstFolder::SubFolderCount() { return CountOf(List(pstfile::kNidTypeHierarchyTable).Count()); }
 
+bool PstFile::ParentLists(uint32_t parent, uint32_t nid)
+{
+    auto [known, added] = hierarchyRows.try_emplace(parent);
+    if (added) {
+        try {
+            const std::unique_ptr<pstfile::TableContext> table =
+                pstfile::OpenTable(ndb, pstfile::NidWithType(parent, pstfile::kNidTypeHierarchyTable));
+            // Without a table the node index stands in for it, and that lists whatever names the parent.
+            if (!table) {
+                known->second.all = true;
+                return true;
+            }
+            for (size_t row = 0; row < table->RowCount(); ++row)
+                known->second.nids.insert(table->RowId(row));
+        } catch (const pstfile::FormatError&) {
+            known->second.all = true;
+        }
+    }
+    return known->second.all || known->second.nids.count(nid) != 0;
+}
+
 std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
 {
     const wxString what = wxString::Format("cannot read subfolder %d of ", index) + m_what;
@@ -222,57 +237,104 @@ std::shared_ptr<FolderSource> PstFolder::SubFolder(int index)
     if (index < 0 || static_cast<size_t>(index) >= listing.Count())
         throw BackendError(what.utf8_string(), "there is no such subfolder");
     if (m_path.size() >= kMaxFolderDepth)
-        throw BackendError(what.utf8_string(), "the folder tree goes deeper than the " + std::to_string(kMaxFolderDepth) + " levels read");
+        throw SubtreeRefused(what.utf8_string(), "the folder tree goes deeper than the " + std::to_string(kMaxFolderDepth) + " levels read");
     const size_t row = static_cast<size_t>(index);
-    return Reading(what, [&] {
-        pstfile::TableContext* table = listing.table.get();
-        const uint32_t nid = table ? Watching(m_file->ndb, listing.suspect, [&] { return table->RowId(row); }) : listing.recovered[row];
-        if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
-            throw ListedElsewhere(what.utf8_string(), "the folder tree loops back to one of its ancestors");
-        const uint32_t type = pstfile::NidType(nid);
-        if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
-            throw ListedElsewhere(what.utf8_string(), "its row names no folder");
-        // A row naming a folder the store does not hold would be looked for again, by name, by
-        // every report that lists it.
-        const Lookup node = LookUp(nid, listing.suspect);
-        if (node.done && !node.node)
-            throw ListedElsewhere::WithCause(
-                (what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string(),
-                "its row names a folder the store does not hold");
-        if (node.node && OwnerOf(*node.node, listing.suspect) == Owner::Other)
-            throw ListedElsewhere::WithCause(
-                (what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string(),
-                "its node names another folder as its parent");
-        const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
-        if (!added && known->second.parent != m_nid)
-            throw ListedElsewhere(what.utf8_string(), "the folder is listed under another folder too");
-        // Each row once: a folder listed twice would be shown, and counted, twice.
-        if (!added && known->second.row != row)
-            throw ListedElsewhere(what.utf8_string(),
-                                  wxString::Format("the folder is listed before, as subfolder %zu", known->second.row).utf8_string());
-        RowValues values;
-        if (table) {
-            Watching(m_file->ndb, listing.suspect, [&] {
-                values.name = RowText(*m_file, *table, row, kDisplayName);
-                values.containerClass = RowText(*m_file, *table, row, kContainerClass);
-            });
+    pstfile::TableContext* table = listing.table.get();
+    // The row's name, read once: it names a stand-in, and sizes the path of the folder handed out.
+    std::optional<std::optional<wxString>> rowName;
+    auto nameOfRow = [&]() -> const std::optional<wxString>& {
+        if (!rowName) {
+            rowName.emplace();
+            if (table) {
+                try {
+                    Watching(m_file->ndb, listing.suspect, [&] { *rowName = RowText(*m_file, *table, row, kDisplayName); });
+                } catch (const pstfile::FormatError&) {
+                } catch (const BackendError&) {
+                }
+            }
         }
-        auto folder = std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
-        // Callers build the folder's display path from its ancestors' names: charged to the pass.
-        size_t nameChars = kUnreadableNameChars;
+        return *rowName;
+    };
+    // A stand-in's path is kept by callers as any folder's is, so it is charged as one.
+    auto chargeStandIn = [&](size_t nameChars) {
         try {
-            nameChars = folder->Name().length();
-        } catch (const BackendError&) {
-            // Named by the callers, who read the name again.
+            m_file->ndb.CountPaths(m_pathChars + 1 + nameChars);
+        } catch (const pstfile::FormatError& e) {
+            throw SubtreeRefused(what.utf8_string(), e.Cause());
         }
-        folder->m_pathChars = m_pathChars + 1 + nameChars;
-        if (folder->m_pathChars > kMaxPathChars)
-            throw BackendError(what.utf8_string(), "its path would be longer than 32,767 characters");
-        // Its name is what the file holds for it; its path, what callers build and keep of it.
-        m_file->ndb.CountNames(nameChars);
-        m_file->ndb.CountPaths(folder->m_pathChars);
-        return folder;
-    });
+    };
+    auto elsewhere = [&](ListedElsewhere error) {
+        error.rowName = nameOfRow();
+        chargeStandIn(error.rowName ? error.rowName->length() : kUnreadableNameChars);
+        throw error;
+    };
+    try {
+        return Reading(what, [&] {
+            const uint32_t nid = table ? Watching(m_file->ndb, listing.suspect, [&] { return table->RowId(row); }) : listing.recovered[row];
+            if (std::find(m_path.begin(), m_path.end(), nid) != m_path.end())
+                elsewhere(ListedElsewhere(what.utf8_string(), "the folder tree loops back to one of its ancestors"));
+            const uint32_t type = pstfile::NidType(nid);
+            if (type != pstfile::kNidTypeNormalFolder && type != pstfile::kNidTypeSearchFolder)
+                elsewhere(ListedElsewhere(what.utf8_string(), "its row names no folder"));
+            // A row naming a folder the store does not hold would be looked for again, by name, by
+            // every report that lists it.
+            const Lookup node = LookUp(nid, listing.suspect);
+            if (node.done && !node.node)
+                elsewhere(ListedElsewhere::WithCause(
+                    (what + wxString::Format(": its row names folder %u, which the store does not hold", nid)).utf8_string(),
+                    "its row names a folder the store does not hold"));
+            // A folder whose node names another parent is that parent's, where the parent lists it;
+            // where it does not, it is counted here, where it is found, or nothing would count it.
+            if (node.node && OwnerOf(*node.node, listing.suspect) == Owner::Other && m_file->ParentLists(node.node->parent, nid))
+                elsewhere(ListedElsewhere::WithCause(
+                    (what + wxString::Format(": its node names folder %u as its parent", node.node->parent)).utf8_string(),
+                    "its node names another folder as its parent, which lists it"));
+            const auto [known, added] = m_file->listed.emplace(nid, PstFile::Listed{m_nid, row});
+            if (!added && known->second.parent != m_nid)
+                elsewhere(ListedElsewhere(what.utf8_string(), "the folder is listed under another folder too"));
+            // Each row once: a folder listed twice would be shown, and counted, twice.
+            if (!added && known->second.row != row)
+                elsewhere(ListedElsewhere(what.utf8_string(),
+                                          wxString::Format("the folder is listed before, as subfolder %zu", known->second.row).utf8_string()));
+            RowValues values;
+            if (table) {
+                values.name = nameOfRow();
+                Watching(m_file->ndb, listing.suspect, [&] { values.containerClass = RowText(*m_file, *table, row, kContainerClass); });
+            }
+            auto folder = std::make_shared<PstFolder>(m_file, nid, m_path, std::move(values));
+            // Callers build the folder's display path from its ancestors' names: charged to the pass.
+            // The row's name sizes it, so that listing a folder does not read the folder itself; a
+            // name of its own that is longer is charged when it is read.
+            size_t nameChars = kUnreadableNameChars;
+            if (folder->m_row.name) {
+                nameChars = folder->m_row.name->length();
+            } else {
+                try {
+                    nameChars = folder->Name().length();
+                } catch (const BackendError&) {
+                    // Named by the callers, who read the name again.
+                }
+            }
+            folder->m_nameChars = nameChars;
+            folder->m_pathChars = m_pathChars + 1 + nameChars;
+            if (folder->m_pathChars > kMaxPathChars)
+                throw SubtreeRefused(what.utf8_string(), "its path would be longer than 32,767 characters");
+            // Its name is what the file holds for it; its path, what callers build and keep of it.
+            m_file->ndb.CountNames(nameChars);
+            m_file->ndb.CountPaths(folder->m_pathChars);
+            return folder;
+        });
+    } catch (const SubtreeRefused&) {
+        throw;
+    } catch (const ListedElsewhere&) {
+        throw;
+    } catch (const BackendError& e) {
+        // Past the pass's budget every later read fails too: the rest is one refusal, not a stand-in each.
+        if (e.Cause() == pstfile::kOverBudget)
+            throw SubtreeRefused(what.utf8_string(), e.Cause());
+        chargeStandIn(kUnreadableNameChars);
+        throw;
+    }
 }
 
 int PstFolder::ItemCount() { return CountOf(List(pstfile::kNidTypeContentsTable).Count()); }

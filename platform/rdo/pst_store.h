@@ -12,6 +12,7 @@
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rdo {
@@ -34,6 +35,14 @@ struct PstFile {
     // Messages whose node names no folder of the store as parent, and the normal folder that
     // counts each: the first whose table lists it (tables of several folders may list it).
     std::unordered_map<uint32_t, uint32_t> countedIn;
+    // Whether parent's own table lists nid (or is missing or damaged, when the node index, which
+    // stands in for it, does): the rows of each parent asked about, read once.
+    bool ParentLists(uint32_t parent, uint32_t nid);
+    struct ParentRows {
+        bool all = false;
+        std::unordered_set<uint32_t> nids;
+    };
+    std::unordered_map<uint32_t, ParentRows> hierarchyRows;
     // Characters of the store's display name, the first part of every folder's path.
     size_t storeNameChars = 0;
     // The first read of the store's own parts (message store, top folder lookup) that went through
@@ -176,14 +185,15 @@ public:
     wxString EntryId() override;
     // Entries the node index may have held on pages that were lost, and reads through B-tree pages
     // failing their checksum.
-    std::string ReadGaps(FolderList list) override;
     Gaps ReadGapParts(FolderList list) override;
     // Notes a read made for the list elsewhere that went through a page failing its checksum.
     void NoteSuspect(FolderList list, const std::string& suspect);
     // Notes damage of the store itself, named with this folder's subfolders.
     void NoteDamage(const std::string& damage) { m_storeDamage = damage; }
     int SubFolderCount() override;
-    // Throws BackendError when the subfolder would lead back into its own ancestors or too deep.
+    // Throws ListedElsewhere when the row names a folder shown elsewhere (or none), SubtreeRefused
+    // when the subfolder lies past the depth read or the path limit or the pass's budget, and
+    // BackendError when it cannot be read.
     std::shared_ptr<FolderSource> SubFolder(int index) override;
     int ItemCount() override;
     std::shared_ptr<MessageSource> Item(int index) override;
@@ -229,6 +239,7 @@ private:
     uint32_t m_nid;
     std::vector<uint32_t> m_path; // ancestors, then this folder
     size_t m_pathChars;           // of the display path, the store's name first
+    std::optional<size_t> m_nameChars; // of the name its path was charged with, when listed
     RowValues m_row;
     std::shared_ptr<FolderContext> m_context;
     const wxString& m_what;

@@ -431,7 +431,8 @@ TEST_F(DamagedFolderJobTest, ItsRowIsSkippedWithTheReasonAndTheOthersAreCounted)
         {"Gamma\\Inbox\\" + unreadable + "\\", "Skipped: injected failure of call " +
                                                    std::to_string(rdo::dispid::FolderName) + " of 'Broken'"},
         {"Gamma\\Inbox\\" + unreadable + "\\Below\\", "Done"},
-        {"Gamma\\" + unreadable + "\\", "Skipped: injected failure to fetch 'Gone'"},
+        // A stand-in cannot be asked again: the tree fill's word that its subfolders are not listed stands.
+        {"Gamma\\" + unreadable + "\\", "Skipped, and its subfolders are not listed: injected failure to fetch 'Gone'"},
         {"Gamma\\Sent Items\\", "Done"},
     };
     ASSERT_EQ(grid.rows.size(), expected.size());

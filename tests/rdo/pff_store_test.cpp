@@ -277,10 +277,9 @@ TEST(PffStore, ARecoveryOverADamagedNodeIndexSaysWhatItLacks)
     // Every item listed is read; the list says what may be missing, with no made-up entry.
     for (int i = 0; i < count; ++i)
         EXPECT_NO_THROW(folder->Item(i));
-    const std::string gaps = folder->ReadGaps(rdo::FolderList::Items);
-    EXPECT_NE(gaps.find("items may be missing"), std::string::npos) << gaps;
+    const std::string gaps = folder->ReadGapParts(rdo::FolderList::Items).missing;
     EXPECT_NE(gaps.find("the node index, which stands in for it, is damaged too (1 page lost)"), std::string::npos) << gaps;
-    EXPECT_EQ(folder->ReadGaps(rdo::FolderList::SubFolders), "") << "the hierarchy table was read";
+    EXPECT_EQ(folder->ReadGapParts(rdo::FolderList::SubFolders).missing, "") << "the hierarchy table was read";
 }
 
 // A node index page that cannot be read, under a contents table that can: the messages it held

@@ -7,6 +7,7 @@
 #include "platform/rdo/pst_store.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/report/report_test_files.h"
+#include "tests/report/xlsx_dump.h"
 #include "tests/support/hostile_stores.h"
 #include "tests/support/legal_stores.h"
 #include "tests/support/pff_reference/pff_store.h"
@@ -226,8 +227,9 @@ TEST_P(PstPathLimit, APathPastTheLimitIsNamedWithEverythingBelowIt)
     const testing_support::ToolResult run = RunReport(dir, past, report);
     EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
     const std::vector<std::string> err = Lines(run.err);
-    EXPECT_GE(Mentioning(err, "its path would be longer than 32,767 characters"), 1u) << run.err.substr(0, 2000);
-    EXPECT_GE(Mentioning(err, "subfolders are not listed"), 1u) << run.err.substr(0, 2000);
+    // Once by the tree fill, once by the report at the folder whose list it cuts.
+    EXPECT_EQ(Mentioning(err, "1 subfolder is not listed, nor what lies below: its path would be longer than 32,767 characters"), 2u)
+        << run.err.substr(0, 2000);
     // Every folder within the limit is reported.
     std::map<std::string, report_figures::Figures> expected;
     report_figures::ExpectedFolders(store.root, store.displayName + "\\", expected);
@@ -249,43 +251,100 @@ TEST_P(PstPathLimit, APathPastTheLimitIsNamedWithEverythingBelowIt)
 INSTANTIATE_TEST_SUITE_P(Forms, PstPathLimit, ::testing::ValuesIn(legal::Forms()),
                          [](const auto& info) { return FormTestName(info.param); });
 
-// A chain deeper than the levels the reader goes down is cut there, and the cut says why in terms
-// of depth (the store is not damaged): the folders above it are reported, what lies below is named.
-TEST(PstDepthLimit, AChainDeeperThanTheLevelsReadIsNamedWhereItIsCut)
+// Folders a pass does not hand out, each named once where its list is, with the reason and what
+// lies below, in the saved report, its caption and on stderr alike: a chain deeper than the levels
+// read (the store is not damaged), a path past the limit, and a folder its parent lists twice.
+TEST(PstRefusals, AreNamedInTheReportTheCaptionAndStderr)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        std::string reason;       // of the one folder named not read in full
+        std::string folderEnd;    // how that folder's path ends
+    } cases[] = {
+        {"a chain deeper than the levels read",
+         [](const std::string& p) { pst::WriteStore(legal::FolderChain(600, 1), p); },
+         "1 subfolder is not listed, nor what lies below: the folder tree goes deeper than the 512 levels read", "\\"},
+        {"a path past the limit",
+         [](const std::string& p) {
+             model::StoreModel store = legal::ChainToPathLimit(255, 1, 1);
+             legal::Deepest(store).Sub(model::Folder("below").Sub(model::Folder("further")));
+             pst::WriteStore(store, p);
+         },
+         "1 subfolder is not listed, nor what lies below: its path would be longer than 32,767 characters", "\\"},
+        {"a folder listed twice",
+         [](const std::string& p) {
+             pst::WriteOptions options;
+             options.foldersListedTwice = {"Inbox"};
+             pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Add(model::Mail("One"))), p, options);
+         },
+         "Skipped: the folder is listed before, as subfolder 0", "Mailbox\\Inbox\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        c.write(path);
+        const std::string html = dir.File("report.html");
+        const testing_support::ToolResult run = RunReport(dir, path, html);
+        EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
+        EXPECT_EQ(Mentioning(Lines(run.err), c.reason), run.err.find("folders not listed") == std::string::npos ? 1u : 2u)
+            << "the tree fill's line and the report's: " << run.err.substr(0, 2000);
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out.back(), "Process completed: 1 of " + std::to_string(out.size() - 1) + " folders not read in full (see Status)");
+        const auto notRead = report_figures::HtmlNotRead(html);
+        ASSERT_TRUE(notRead.has_value());
+        ASSERT_EQ(notRead->size(), 1u);
+        EXPECT_EQ(notRead->front().reason, c.reason);
+        const std::string& folder = notRead->front().folder;
+        EXPECT_EQ(folder.substr(folder.size() - std::min(folder.size(), std::string(c.folderEnd).size())), c.folderEnd);
+        EXPECT_EQ(report_figures::HtmlReportText(html).find("(folder name cannot be read)"), std::string::npos);
+
+        // The workbook names it the same way, below its summary.
+        if (!OpenpyxlMissing().empty())
+            continue;
+        const std::string xlsx = dir.File("report.xlsx");
+        std::ofstream(dir.File("profile")) << path << "\n";
+        const testing_support::ToolResult book =
+            testing_support::RunTool({PEL_REPORT_RUNNER, "--profile", dir.File("profile"), "--xlsx", xlsx});
+        EXPECT_EQ(book.status, 3);
+        EXPECT_EQ(Lines(book.out).back(), out.back());
+        WorkbookDump dump;
+        std::string error;
+        ASSERT_TRUE(DumpXlsx(xlsx, dump, error)) << error;
+        const DumpSheet* main = dump.Find("Main Report");
+        ASSERT_NE(main, nullptr);
+        size_t named = 0;
+        for (const auto& [cell, value] : main->cells)
+            named += value.value == c.reason;
+        EXPECT_EQ(named, 1u);
+    }
+}
+
+// A folder whose node names a parent that does not list it is not lost: it counts where it is
+// found, with what lies below it, once.
+TEST(PstRefusals, AFolderItsNamedParentDoesNotListCountsWhereItIsFound)
 {
     TempDir dir;
-    const std::string path = dir.File("deep.pst");
-    const model::StoreModel store = legal::FolderChain(600, 1);
-    pst::WriteStore(store, path);
-    const std::string report = dir.File("report.html");
-    const testing_support::ToolResult run = RunReport(dir, path, report);
-    EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
-    const std::vector<std::string> err = Lines(run.err);
-    EXPECT_EQ(Mentioning(err, "its subfolders are not listed: the folder tree goes deeper than the 512 levels read"), 1u)
-        << run.err.substr(0, 2000);
-    EXPECT_EQ(Mentioning(err, "a store holds"), 0u);
-    // The chain's folders are reported from the top down, none twice, up to the cut.
-    std::map<std::string, report_figures::Figures> expected;
-    report_figures::ExpectedFolders(store.root, store.displayName + "\\", expected);
-    const std::map<std::string, report_figures::Figures> shown = report_figures::HtmlSummary(report);
-    size_t reported = 0;
-    for (const auto& [folder, figures] : expected)
-        reported += shown.count(folder);
-    EXPECT_GE(reported, 500u);
-    EXPECT_LT(reported, expected.size());
-    // Every reported folder's parent is reported too: the cut leaves no gap above it.
-    for (const auto& [folder, figures] : shown) {
-        const size_t cut = folder.rfind('\\', folder.size() - 2);
-        if (cut != std::string::npos && folder.find('\\') != cut && expected.count(folder)) {
-            EXPECT_EQ(shown.count(folder.substr(0, cut + 1)), 1u) << folder.substr(0, 60);
-        }
-    }
+    const std::string path = dir.File("store.pst");
+    hostile::FolderItsParentDoesNotList(path);
+    const std::string html = dir.File("report.html");
+    const testing_support::ToolResult run = RunReport(dir, path, html);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::map<std::string, std::string> items;
+    for (const auto& [folder, figures] : report_figures::HtmlSummary(html))
+        items[folder] = figures.at(report_figures::kItems);
+    EXPECT_EQ(items, (std::map<std::string, std::string>{
+                         {"Mailbox\\Inbox\\", "0"}, {"Mailbox\\Sub\\", "2"}, {"Mailbox\\Sub\\Below\\", "1"}}));
+    EXPECT_EQ(Lines(run.out).back(), "Process completed successfully");
 }
 
 // Ten chains of ten folders sharing one property context with a 3,000-character name: 300,000
 // characters of names and 1.6 million of paths from a file of a few tens of KB. The budget refuses
-// some, and every folder it leaves out is named: the refused one on its own row, the ones below
-// it as its subfolders not listed.
+// some, and every folder it leaves out is named: each refusal once, at the folder whose list it cuts,
+// with how many subfolders it leaves out (each with the rest of its chain below it).
 TEST(PstSharedParts, ChainsSharingALongNameAreRefusedAndNamed)
 {
     constexpr int kChains = 10, kLevels = 10, kChars = 3000;
@@ -301,48 +360,37 @@ TEST(PstSharedParts, ChainsSharingALongNameAreRefusedAndNamed)
         EXPECT_LE(ndb.WorkDone().names, ndb.PassBudget().names + kChars);
         EXPECT_LE(ndb.WorkDone().paths, ndb.PassBudget().paths + 32767);
     }
-    const testing_support::ToolResult run = RunReport(dir, path, dir.File("report.html"));
+    const std::string report = dir.File("report.html");
+    const testing_support::ToolResult run = RunReport(dir, path, report);
     EXPECT_EQ(run.status, 3) << run.err.substr(0, 2000);
-    // A row's path: "Mailbox\", a shared name for each level read, and the folder's name.
     const std::string name(kChars, 'N');
-    auto levelsAbove = [&](const std::string& row) {
+    auto levelsAbove = [&](const std::string& line) {
         int levels = 0;
-        for (size_t at = row.find(name + "\\"); at != std::string::npos; at = row.find(name + "\\", at + name.size()))
+        for (size_t at = line.find(name + "\\"); at != std::string::npos; at = line.find(name + "\\", at + name.size()))
             ++levels;
         return levels;
     };
-    // A folder the tree fill listed may still be skipped by the report's own pass, on its row.
-    int done = 0, refused = 0, below = 0, skipped = 0;
-    std::map<int, int> refusedAt; // levels read above a refused folder: how many
-    for (const std::string& row : Lines(run.out)) {
-        if (row.find("\tSkipped: ") != std::string::npos) {
-            EXPECT_NE(row.find(pstfile::kOverBudget), std::string::npos) << row.substr(row.size() - 200);
-            if (row.find("(folder name cannot be read)") == std::string::npos) {
-                ++skipped;
-                continue;
-            }
-            const int above = levelsAbove(row);
-            ++refusedAt[above];
-            ++refused;
-            below += kLevels - above - 1;
-        } else if (row.size() > 5 && row.compare(row.size() - 5, 5, "\tDone") == 0 && row.find(name) != std::string::npos) {
-            ++done;
-        }
+    // The tree fill's rows (one per folder it listed) and its refusals account for every folder.
+    const std::vector<std::string> out = Lines(run.out);
+    const int rows = static_cast<int>(std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l.find(name) != std::string::npos; }));
+    int hidden = 0, refusals = 0;
+    const std::string marker = " not listed, nor what lies below: " + std::string(pstfile::kOverBudget);
+    for (const std::string& line : Lines(run.err)) {
+        if (line.rfind("report-runner: folders not listed: ", 0) != 0 || line.find(marker) == std::string::npos)
+            continue;
+        const size_t count = line.rfind(": ", line.find(marker)) + 2;
+        const int refused = std::stoi(line.substr(count));
+        hidden += refused * (kLevels - levelsAbove(line));
+        ++refusals;
     }
-    EXPECT_GT(refused, 0);
-    EXPECT_EQ(done + skipped + refused + below, kChains * kLevels)
-        << "every folder is reported, skipped, refused or below a refused one";
-    // Each refused folder names its subfolders.
-    const std::vector<std::string> err = Lines(run.err);
-    for (const auto& [above, count] : refusedAt) {
-        std::string prefix = "Mailbox\\";
-        for (int level = 0; level < above; ++level)
-            prefix += name + "\\";
-        int named = 0;
-        for (const std::string& line : err)
-            named += line.find(prefix + "(folder name cannot be read)\\: its subfolders are not listed") != std::string::npos;
-        EXPECT_EQ(named, count) << "refused below " << above << " levels";
-    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_EQ(rows + hidden, kChains * kLevels) << "every folder is listed or named below a refusal";
+    // In the report, each refusal is named at its folder's row only (the chains share their paths).
+    int named = 0;
+    for (const std::string& line : out)
+        named += line.find(marker) != std::string::npos;
+    EXPECT_EQ(named, refusals - (run.err.find("top folder: ") != std::string::npos ? 1 : 0));
+    EXPECT_EQ(report_figures::HtmlReportText(report).find("(folder name cannot be read)"), std::string::npos);
 }
 
 // Five mails listed by the tables of three normal folders ("Copy 1" and "Copy 2" before Inbox)

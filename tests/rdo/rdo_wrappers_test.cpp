@@ -293,7 +293,7 @@ TEST_F(RdoWrappers, ItemsArePositionedFromOneToTheCount)
 TEST_F(RdoWrappers, ListsAnswerTheirOwnReadGaps)
 {
     server.Faults()
-        .ListGaps("Inbox", rdo::FolderList::Items, "items may be missing: 2 rows \xC3\xBC lost")
+        .ListGaps("Inbox", rdo::FolderList::Items, "2 rows \xC3\xBC lost")
         .ListGaps("Projects", rdo::FolderList::SubFolders, "subfolders may be missing");
     CRdoSession session = LoggedOn();
     CRdoStore store = StoreAt(session, 1);
@@ -302,15 +302,16 @@ TEST_F(RdoWrappers, ListsAnswerTheirOwnReadGaps)
         const char* items;
         const char* subfolders;
     } cases[] = {
-        {{"Inbox"}, "items may be missing: 2 rows \xC3\xBC lost", ""},
+        {{"Inbox"}, "2 rows \xC3\xBC lost", ""},
         {{"Inbox", "Projects"}, "", "subfolders may be missing"},
         {{"Calendar"}, "", ""},
     };
     for (const auto& c : cases) {
         CRdoFolder folder = FolderAt(store, c.path);
         SCOPED_TRACE(folder.GetName().utf8_string());
-        EXPECT_EQ(CRdoItems(folder.GetItems()).GetReadGaps(), wxString::FromUTF8(c.items));
-        EXPECT_EQ(CRdoFolders(folder.GetSubFolders()).GetReadGaps(), wxString::FromUTF8(c.subfolders));
+        EXPECT_EQ(CRdoItems(folder.GetItems()).GetReadGapPart(ReadGapKind::EntriesMissing), wxString::FromUTF8(c.items));
+        EXPECT_EQ(CRdoFolders(folder.GetSubFolders()).GetReadGapPart(ReadGapKind::EntriesMissing),
+                  wxString::FromUTF8(c.subfolders));
     }
 }
 
@@ -415,7 +416,9 @@ TEST_F(RdoWrappers, EmptyWrappersRaiseWithoutACall)
         {"GetFirstFolder", [] { CRdoFolders().GetFirstFolder(); }},
         {"GetNextFolder", [] { CRdoFolders().GetNextFolder(); }},
         {"AddFolder", [] { CRdoFolders().AddFolder("x", COleVariant("IPF.Note")); }},
-        {"Folders GetReadGaps", [] { CRdoFolders().GetReadGaps(); }},
+        {"Folders GetReadGapPart", [] { CRdoFolders().GetReadGapPart(ReadGapKind::EntriesMissing); }},
+        {"GetRefusedCount", [] { CRdoFolders().GetRefusedCount(); }},
+        {"GetRefusal", [] { CRdoFolder().GetRefusal(); }},
         {"GetName", [] { CRdoFolder().GetName(); }},
         {"GetDefaultItemClass", [] { CRdoFolder().GetDefaultItemClass(); }},
         {"GetEntryID", [] { CRdoFolder().GetEntryID(); }},
@@ -424,7 +427,7 @@ TEST_F(RdoWrappers, EmptyWrappersRaiseWithoutACall)
         {"GetSubFolders", [] { CRdoFolder().GetSubFolders(); }},
         {"GetItemCount", [] { CRdoItems().GetItemCount(); }},
         {"GetItemAt", [&] { CRdoItems().GetItemAt(one); }},
-        {"Items GetReadGaps", [] { CRdoItems().GetReadGaps(); }},
+        {"Items GetReadGapPart", [] { CRdoItems().GetReadGapPart(ReadGapKind::EntriesMissing); }},
         {"Mail GetPropertyValue", [&] { CRdoMail().GetPropertyValue(name); }},
         {"GetItemDate", [] { CRdoMail().GetItemDate(); }},
         {"GetSenderAddressText", [] { CRdoMail().GetSenderAddressText(); }},
@@ -534,12 +537,12 @@ TEST_F(RdoWrappers, InjectedFaultsFailTheirOperationOnly)
          [](CRdoStore& st) { Drop(In(st, {"Inbox"}).GetItems()); }, [](CRdoStore& st) { Drop(In(st, {"Calendar"}).GetItems()); }},
         {"item count", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsCount); },
          [](CRdoStore& st) { CRdoItems(In(st, {"Inbox"}).GetItems()).GetItemCount(); }, [](CRdoStore& st) { Item(st, 1); }},
-        {"subfolder list gaps", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersReadGaps); },
-         [](CRdoStore& st) { CRdoFolders(In(st, {"Inbox"}).GetSubFolders()).GetReadGaps(); },
-         [](CRdoStore& st) { CRdoItems(In(st, {"Inbox"}).GetItems()).GetReadGaps(); }},
-        {"item list gaps", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGaps); },
-         [](CRdoStore& st) { CRdoItems(In(st, {"Inbox"}).GetItems()).GetReadGaps(); },
-         [](CRdoStore& st) { CRdoFolders(In(st, {"Inbox"}).GetSubFolders()).GetReadGaps(); }},
+        {"subfolder list gaps", [](MemoryFaults& f) { f.FailCall(ObjectKind::Folders, "Inbox", id::FoldersReadGapPart); },
+         [](CRdoStore& st) { CRdoFolders(In(st, {"Inbox"}).GetSubFolders()).GetReadGapPart(ReadGapKind::EntriesMissing); },
+         [](CRdoStore& st) { CRdoItems(In(st, {"Inbox"}).GetItems()).GetReadGapPart(ReadGapKind::EntriesMissing); }},
+        {"item list gaps", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGapPart); },
+         [](CRdoStore& st) { CRdoItems(In(st, {"Inbox"}).GetItems()).GetReadGapPart(ReadGapKind::EntriesMissing); },
+         [](CRdoStore& st) { CRdoFolders(In(st, {"Inbox"}).GetSubFolders()).GetReadGapPart(ReadGapKind::EntriesMissing); }},
         {"item fetch", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Item, "Bye"); },
          [](CRdoStore& st) { Item(st, 2); }, [](CRdoStore& st) { Item(st, 3); }},
         {"subject", [](MemoryFaults& f) { f.FailProperty(ObjectKind::Item, "Hello", tag::Subject); },

@@ -187,9 +187,13 @@ TEST_F(StoreTree, AFailedStoreIdReadEndsTheStoresListingAndKeepsTheListsInStep)
     ResetFaults().FailCall(ObjectKind::Folder, "Projects", id::FolderStoreID);
     const TreeFill fill = Fill();
     EXPECT_TRUE(fill.ok);
-    EXPECT_EQ(fill.unlisted, std::vector<std::string>{
-                                 "Mailbox\\Inbox\\: subfolders may be missing: the store ID of Projects cannot be read; it and the "
-                                 "folders after it are not listed: " + InjectedCallFailure(id::FolderStoreID, "Projects")});
+    // The failure ends every list above it: Inbox's, and the top folder's.
+    const std::string cause = "the store ID of Projects cannot be read; it and the folders after it are not listed: " +
+                              InjectedCallFailure(id::FolderStoreID, "Projects");
+    EXPECT_EQ(fill.unlisted, (std::vector<std::string>{
+                                 "Mailbox\\Inbox\\: subfolders may be missing: " + cause,
+                                 "Mailbox\\: the store's top folder: subfolders may be missing: the store's listing ended below it: " +
+                                     cause}));
     EXPECT_EQ(fill.tree.Render(), "Mailbox [-] x\n"
                                   "  Inbox [10] x\n"
                                   "    Projects [10]\n"

@@ -466,6 +466,20 @@ void MailsOfThemselves(const std::string& path, int mails, int folders)
     MailsListedByFolders(path, mails, folders, false, [](uint32_t mail) { return mail; });
 }
 
+void FolderItsParentDoesNotList(const std::string& path)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    store.Add(model::Folder("Inbox").Sub(model::Folder("Sub")
+                                             .Add(model::Mail("One"))
+                                             .Add(model::Mail("Two"))
+                                             .Sub(model::Folder("Below").Add(model::Mail("Three")))));
+    // Folders are numbered in tree order: Sub is the one after Inbox.
+    const uint32_t sub = FolderAfterInbox(1);
+    WriteReplacing(store, path, WriteOptions{},
+                   {{kTopHierarchy, TableOf(model::tag::DisplayName, {{kInbox, "Inbox"}, {sub, "Sub"}}, false)},
+                    {MakeNid(kNidHierarchyTable, NidIndex(kInbox)), TableOf(model::tag::DisplayName, {}, false)}});
+}
+
 void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name)
 {
     TextRows top;

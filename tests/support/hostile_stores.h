@@ -48,6 +48,10 @@ void OneMailNamedOften(const std::string& path, int contentsRows, int attachment
 // With `searchFolder`, a search folder "Found" after Inbox lists them as well.
 void MailsListedByOtherFolders(const std::string& path, int mails, int folders, bool searchFolder);
 
+// Inbox\Sub (two mails, and a subfolder with one) listed by the top folder's table, not by Inbox's,
+// which is empty, although Sub's node names Inbox as its parent.
+void FolderItsParentDoesNotList(const std::string& path);
+
 // The top folder's hierarchy table lists `rows` folders the node index lacks, each named `name`,
 // and then Inbox (three mails).
 void FoldersTheIndexLacks(const std::string& path, int rows, const std::string& name);

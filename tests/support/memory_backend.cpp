@@ -232,7 +232,6 @@ public:
         return std::make_shared<MemoryMessage>(m_place, static_cast<size_t>(index));
     }
 
-    std::string ReadGaps(rdo::FolderList list) override { return m_place.Faults().ListGapsOf(m_place.Folder().name, list); }
     Gaps ReadGapParts(rdo::FolderList list) override { return m_place.Faults().ListGapPartsOf(m_place.Folder().name, list); }
 
     // Refuses, as a mail store does, a folder without a name or one whose name a sibling

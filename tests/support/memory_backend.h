@@ -47,10 +47,10 @@ public:
     MemoryFaults& OnFetch(rdo::ObjectKind kind, const std::string& name, std::function<void()> action);
 
     // The folder's list (its items or its subfolders) says, once walked, that it cannot vouch for
-    // every entry: ReadGaps answers text, as a damaged file store's would.
+    // every entry: text is the cause of entries missing, as a damaged file store's would be.
     MemoryFaults& ListGaps(const std::string& folder, rdo::FolderList list, std::string text);
     // The same by kind: cause is the part ReadGapParts answers for kind (0 entries missing,
-    // 1 the store's own damage, 2 read through a damaged part); ReadGaps answers it too.
+    // 1 the store's own damage, 2 read through a damaged part).
     MemoryFaults& ListGapPart(const std::string& folder, rdo::FolderList list, int kind, std::string cause);
 
     bool FailsCall(rdo::ObjectKind kind, const std::string& name, DISPID id) const;

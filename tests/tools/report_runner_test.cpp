@@ -243,8 +243,8 @@ TEST_F(ReportRunnerTest, DamagedTablesAndMessageStoreAreReportedWholeThroughTheN
     }
 }
 
-// A folder its parent lists twice is shown once; the repeat keeps its place as a folder whose name
-// cannot be read, and its row is skipped with the reason, which makes the report not whole.
+// A folder its parent lists twice is shown once; the repeat keeps its place under the name its row
+// gives, and its row is skipped with the reason, which makes the report not whole.
 TEST_F(ReportRunnerTest, AFolderListedTwiceIsReportedOnceAndTheRepeatIsSkippedWithTheReason)
 {
     const std::string path = scratch.File("twice.pst");
@@ -257,7 +257,7 @@ TEST_F(ReportRunnerTest, AFolderListedTwiceIsReportedOnceAndTheRepeatIsSkippedWi
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(HtmlSummary(report), expected) << "every folder once, with its figures";
 
-    const std::string repeat = store.displayName + "\\(folder name cannot be read)\\\t\t\t\t\t\t\t\t";
+    const std::string repeat = store.displayName + "\\Inbox\\\t\t\t\t\t\t\t\t";
     const size_t row = run.out.find(repeat);
     ASSERT_NE(row, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(repeat, row + 1), std::string::npos) << "one repeat, one row";

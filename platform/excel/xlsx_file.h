@@ -12,4 +12,17 @@ namespace xl {
 // taken packed from the workbook's cache. False, with the reason in error, when it could not.
 bool SaveXlsx(Workbook& workbook, const wxString& path, wxString& error);
 
+// A save of a workbook already written to path, as a client makes after each bit of work. The
+// archive is whole or nothing, so a write costs the whole workbook: written at every save, a
+// workbook built sheet by sheet would cost the square of its sheets. This save packs only what
+// changed, and writes the archive (as SaveXlsx) once the sheets packed since the last write come
+// to a quarter of that write; then each write is at least 5/4 of the last, and all of them come
+// to a few times the last one. Until then the save is pending and the file keeps the workbook of
+// an earlier save, whole. A save after which nothing changed gives no time to decide by.
+bool SaveXlsxWhenDue(Workbook& workbook, const wxString& path, wxString& error);
+
+// Writes a pending save when the workbook is as that save left it (its file is about to be read:
+// the server is closing); a workbook changed since keeps the file of its last write.
+bool WritePendingSave(Workbook& workbook, wxString& error);
+
 } // namespace xl

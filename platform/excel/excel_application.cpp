@@ -81,7 +81,7 @@ HRESULT CXlApplication::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
             return call.Fail("There is no active workbook.");
         for (const auto& b : m_model.workbooks) {
             if (b.get() == book) {
-                auto sheet = b->SheetAt(static_cast<size_t>(b->IndexOf(b->ActiveSheet())));
+                auto sheet = b->ActiveSheet()->shared_from_this();
                 const xl::CellRef cell = sheet->ActiveCell();
                 return ReturnObject(result, new CXlRange(this, XlPlace{b, sheet, xl::Area{cell, cell}}));
             }

@@ -89,7 +89,7 @@ wxString AreaName(const Area& a)
 
 wxString AbsoluteAddress(const Area& a)
 {
-    auto one = [](CellRef c) { return "$" + ColumnName(c.column) + "$" + wxString::Format("%d", c.row); };
+    auto one = [](CellRef c) { return wxString("$") << ColumnName(c.column) << "$" << c.row; };
     return a.IsSingleCell() ? one(a.first) : one(a.first) + ":" + one(a.last);
 }
 

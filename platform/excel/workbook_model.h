@@ -105,7 +105,8 @@ struct Hyperlink {
     wxString display;
 };
 
-class Sheet {
+// Shared so that the active sheet hands out a reference without a search through the workbook.
+class Sheet : public std::enable_shared_from_this<Sheet> {
 public:
     Sheet(StyleTable& styles, Changes& changes, wxString name)
         : m_styles(styles), m_changes(changes), m_name(std::move(name))

@@ -16,9 +16,10 @@ bool SaveXlsx(Workbook& workbook, const wxString& path, wxString& error);
 // archive is whole or nothing, so a write costs the whole workbook: written at every save, a
 // workbook built sheet by sheet would cost the square of its sheets. This save packs only what
 // changed, and writes the archive (as SaveXlsx) once the sheets packed since the last write come
-// to a quarter of that write; then each write is at least 5/4 of the last, and all of them come
-// to a few times the last one. Until then the save is pending and the file keeps the workbook of
-// an earlier save, whole. A save after which nothing changed gives no time to decide by.
+// to a quarter of that write: each write is paid for by four times its size in packing, which
+// costs what the client changed, so all writes together stay linear in the work. Until then the
+// save is pending and the file keeps the workbook of an earlier save, whole. Counting bytes, not
+// time, keeps the choice the same on a busy machine.
 bool SaveXlsxWhenDue(Workbook& workbook, const wxString& path, wxString& error);
 
 // Writes a pending save when the workbook is as that save left it (its file is about to be read:

@@ -1,7 +1,14 @@
-// Times the Excel report writer on the spreadsheet server for 50 and 500 folders of 50 senders
-// each (or the folder counts given as arguments), and what the writer's saves cost on their own.
-// The writer saves after every detail sheet, so each save writes a larger file than the last.
+// Times the Excel report writer on the spreadsheet server against the HTML report of the same
+// folders, and what the writer's saves cost on their own. The writer saves after every detail
+// sheet, so each save has a larger workbook behind it than the last.
+//
+//   excel_report_bench [--no-html] [FOLDERS[:SENDERS]]...
+//
+// By default a mailbox of 20,000 mails in 500, 2,000 and 5,000 folders (three mails a sender),
+// and a tree of 8,190 empty folders ("8190:0"). --no-html leaves out the HTML report, so that
+// farm-bench can compare the workbook alone between two builds.
 #include "report/excel_report_writer.h"
+#include "report/html_report_writer.h"
 
 #include "platform/com/class_registry.h"
 #include "platform/com/dispatch_object.h"
@@ -9,9 +16,11 @@
 #include "platform/excel/xlsx_file.h"
 #include "platform/shell/shell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -110,7 +119,33 @@ FolderStatsList MakeFolders(int folders, int senders)
     return list;
 }
 
-void Run(int folders, int senders, const std::filesystem::path& dir)
+struct Case {
+    int folders = 0;
+    int senders = 0;
+};
+
+// "500" is 500 folders sharing 20,000 mails three to a sender; "8190:0" 8,190 folders of no sender.
+bool ParseCase(const char* arg, Case& out)
+{
+    char* end = nullptr;
+    out.folders = static_cast<int>(std::strtol(arg, &end, 10));
+    if (out.folders <= 0)
+        return false;
+    if (*end == ':')
+        out.senders = static_cast<int>(std::strtol(end + 1, &end, 10));
+    else
+        out.senders = std::max(1, 20000 / (3 * out.folders));
+    return *end == '\0' && out.senders >= 0;
+}
+
+double TimeHtml(const FolderStatsList& list, const std::filesystem::path& dir)
+{
+    const auto start = Clock::now();
+    CHtmlReportWriter().WriteHtmlReport((dir / "report.html").string(), &list);
+    return Seconds(Clock::now() - start);
+}
+
+void Run(int folders, int senders, bool html, const std::filesystem::path& dir)
 {
     const FolderStatsList list = MakeFolders(folders, senders);
     auto times = std::make_shared<SaveTimes>();
@@ -127,9 +162,12 @@ void Run(int folders, int senders, const std::filesystem::path& dir)
     for (double s : times->seconds)
         saving += s;
     const auto size = std::filesystem::file_size(path + ".xlsx");
-    std::printf("%7d %7d %9.2f %6zu %10.2f %10.1f %10.2f %9.1f %s\n", folders, senders, total, times->seconds.size(),
-                saving, times->seconds.empty() ? 0.0 : 1000 * times->seconds.back(), total - saving,
-                double(size) / 1024, saved ? "" : "(not saved)");
+    const double htmlTotal = html ? TimeHtml(list, dir) : 0;
+    std::printf("%7d %7d %9.2f %6zu %10.2f %12.1f %9.2f %9.1f %8.2f %7.1f %s\n", folders, senders, total,
+                times->seconds.size(), saving, times->seconds.empty() ? 0.0 : 1000 * times->seconds.back(),
+                total - saving, double(size) / 1024, htmlTotal, htmlTotal > 0 ? total / htmlTotal : 0.0,
+                saved ? "" : "(not saved)");
+    std::fflush(stdout);
 }
 // One save of a workbook of the 500-folder report's size: with every sheet packed afresh, with
 // nothing changed, and with one sheet changed, which is what the writer's saves mostly are.
@@ -164,20 +202,32 @@ void TimeOneSave(int sheets, const std::filesystem::path& dir)
 
 int main(int argc, char** argv)
 {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {50, 500};
+    std::vector<Case> cases;
+    bool html = true;
+    for (int i = 1; i < argc; ++i) {
+        Case c;
+        if (std::strcmp(argv[i], "--no-html") == 0) {
+            html = false;
+        } else if (ParseCase(argv[i], c)) {
+            cases.push_back(c);
+        } else {
+            std::fprintf(stderr, "usage: %s [--no-html] [FOLDERS[:SENDERS]]...\n", argv[0]);
+            return 2;
+        }
+    }
+    if (cases.empty())
+        for (const char* c : {"500", "2000", "5000", "8190:0"})
+            ParseCase(c, cases.emplace_back());
 
     const auto dir = std::filesystem::temp_directory_path() / ("pel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     shell::ScopedOpenRecorder noDesktop([](const std::string&) {});
 
-    std::printf("folders senders  total s  saves   saving s  last save ms   other s   file KiB\n");
-    for (int folders : counts)
-        Run(folders, 50, dir);
-    TimeOneSave(501, dir);
+    std::printf("folders senders    xlsx s  saves   saving s  last save ms   other s  file KiB   html s  xlsx/html\n");
+    for (const Case& c : cases)
+        Run(c.folders, c.senders, html, dir);
+    if (html)
+        TimeOneSave(501, dir);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -31,6 +31,12 @@ void RegisterSpreadsheetServer() { RegisterAutomationClass(L"Excel.Application",
 
 CXlApplication::~CXlApplication()
 {
+    // What a save left pending is written before anything reads the files; nobody is left to
+    // hear of a failure.
+    for (const auto& book : m_model.workbooks) {
+        wxString ignored;
+        xl::WritePendingSave(*book, ignored);
+    }
     if (!m_model.visible)
         return;
     for (const auto& book : m_model.workbooks)
@@ -75,7 +81,7 @@ HRESULT CXlApplication::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
             return call.Fail("There is no active workbook.");
         for (const auto& b : m_model.workbooks) {
             if (b.get() == book) {
-                auto sheet = b->SheetAt(static_cast<size_t>(b->IndexOf(b->ActiveSheet())));
+                auto sheet = b->ActiveSheet()->shared_from_this();
                 const xl::CellRef cell = sheet->ActiveCell();
                 return ReturnObject(result, new CXlRange(this, XlPlace{b, sheet, xl::Area{cell, cell}}));
             }
@@ -155,7 +161,7 @@ HRESULT CXlWorkbook::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* par
             return hr;
         if (!m_book->WasSaved())
             return call.Fail("The workbook has no file yet: save it with SaveAs first.");
-        return Save(call, m_book->Path());
+        return Save(call, m_book->Path(), false);
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -193,13 +199,13 @@ HRESULT CXlWorkbook::SaveAs(const Call& call)
     }
     if (fileName.empty())
         return call.Fail("No file name was given.");
-    return Save(call, wxFileName(fileName).GetAbsolutePath());
+    return Save(call, wxFileName(fileName).GetAbsolutePath(), true);
 }
 
-HRESULT CXlWorkbook::Save(const Call& call, const wxString& path)
+HRESULT CXlWorkbook::Save(const Call& call, const wxString& path, bool whole)
 {
     wxString why;
-    if (!xl::SaveXlsx(*m_book, path, why))
+    if (!(whole ? xl::SaveXlsx(*m_book, path, why) : xl::SaveXlsxWhenDue(*m_book, path, why)))
         return call.Fail("Cannot save the workbook: " + why);
     m_book->SetPath(path);
     m_book->SetSaved();

@@ -101,7 +101,8 @@ protected:
 
 private:
     HRESULT SaveAs(const xl::Call& call);
-    HRESULT Save(const xl::Call& call, const wxString& path);
+    // whole: SaveAs, which always writes the file; else a Save, written when due.
+    HRESULT Save(const xl::Call& call, const wxString& path, bool whole);
     std::shared_ptr<xl::Workbook> m_book;
 };
 

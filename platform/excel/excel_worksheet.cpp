@@ -58,10 +58,9 @@ HRESULT CXlWorksheet::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
         wxString name;
         if (HRESULT hr = call.PutText(name); FAILED(hr))
             return hr;
-        const wxString why = m_book->CheckSheetName(name, m_sheet.get());
+        const wxString why = m_book->RenameSheet(m_sheet.get(), name);
         if (!why.empty())
             return call.Fail(why);
-        m_sheet->SetName(name);
         return S_OK;
     }
     switch (id) {

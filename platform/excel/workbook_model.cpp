@@ -89,7 +89,7 @@ wxString AreaName(const Area& a)
 
 wxString AbsoluteAddress(const Area& a)
 {
-    auto one = [](CellRef c) { return "$" + ColumnName(c.column) + "$" + wxString::Format("%d", c.row); };
+    auto one = [](CellRef c) { return wxString("$") << ColumnName(c.column) << "$" << c.row; };
     return a.IsSingleCell() ? one(a.first) : one(a.first) + ":" + one(a.last);
 }
 
@@ -143,7 +143,7 @@ int StyleTable::Intern(const CellStyle& style)
 void Sheet::SetName(const wxString& name)
 {
     m_name = name;
-    ++m_revision;
+    Touch();
 }
 
 const Cell* Sheet::Find(CellRef c) const
@@ -202,19 +202,21 @@ void Sheet::Merge(Area area)
     }
     std::erase_if(m_merges, [&](const Area& m) { return m.Overlaps(area); });
     m_merges.push_back(area);
-    for (auto& [ref, cell] : m_cells) {
+    // Only the area's rows: a merge costs what it covers, not the whole sheet.
+    for (auto it = m_cells.lower_bound(area.first); it != m_cells.end() && it->first.row <= area.last.row; ++it) {
+        auto& [ref, cell] = *it;
         if (area.Contains(ref) && ref != area.first) {
             cell.kind = Cell::Kind::Empty;
             cell.text.clear();
         }
     }
-    ++m_revision;
+    Touch();
 }
 
 void Sheet::Unmerge(const Area& area)
 {
     std::erase_if(m_merges, [&](const Area& m) { return m.Overlaps(area); });
-    ++m_revision;
+    Touch();
 }
 
 bool Sheet::IsMerged(CellRef c) const
@@ -225,13 +227,13 @@ bool Sheet::IsMerged(CellRef c) const
 void Sheet::SetHyperlink(CellRef c, Hyperlink link)
 {
     m_links[c] = std::move(link);
-    ++m_revision;
+    Touch();
 }
 
 void Sheet::Select(const Area& area)
 {
     m_selection = area;
-    ++m_revision;
+    Touch();
 }
 
 Workbook::Workbook(wxString name) : m_name(std::move(name))
@@ -253,7 +255,9 @@ std::shared_ptr<Sheet> Workbook::InsertSheet(size_t index)
     do {
         name = wxString::Format("Sheet%d", m_nextSheetNumber++);
     } while (!CheckSheetName(name, nullptr).empty());
-    auto sheet = std::make_shared<Sheet>(m_styles, name);
+    auto sheet = std::make_shared<Sheet>(m_styles, m_changes, name);
+    m_foldedNames.insert(name.Lower());
+    m_changes.Note(sheet.get());
     m_sheets.insert(m_sheets.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_sheets.size())), sheet);
     return sheet;
 }
@@ -266,6 +270,26 @@ void Workbook::MoveSheet(const Sheet* sheet, size_t newIndex)
     auto moved = m_sheets[static_cast<size_t>(from)];
     m_sheets.erase(m_sheets.begin() + from);
     m_sheets.insert(m_sheets.begin() + static_cast<std::ptrdiff_t>(std::min(newIndex, m_sheets.size())), moved);
+    m_changes.Note(nullptr);
+}
+
+void Workbook::Activate(Sheet* sheet)
+{
+    // The active sheet is marked in its own part: both the old and the new one change.
+    m_changes.Note(m_active);
+    m_changes.Note(sheet);
+    m_active = sheet;
+}
+
+wxString Workbook::RenameSheet(Sheet* sheet, const wxString& name)
+{
+    if (wxString why = CheckSheetName(name, sheet); !why.empty())
+        return why;
+    m_foldedNames.erase(sheet->Name().Lower());
+    m_foldedNames.insert(name.Lower());
+    sheet->SetName(name);
+    m_changes.Note(nullptr);
+    return {};
 }
 
 wxString Workbook::CheckSheetName(const wxString& name, const Sheet* sheet) const
@@ -281,9 +305,9 @@ wxString Workbook::CheckSheetName(const wxString& name, const Sheet* sheet) cons
             return "A sheet name cannot contain control characters.";
     if (name.CmpNoCase("History") == 0)
         return "\"History\" is a reserved sheet name.";
-    for (const auto& other : m_sheets)
-        if (other.get() != sheet && other->Name().CmpNoCase(name) == 0)
-            return "That sheet name is already taken.";
+    const wxString folded = name.Lower();
+    if (m_foldedNames.count(folded) != 0 && !(sheet && sheet->Name().Lower() == folded))
+        return "That sheet name is already taken.";
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace xl {
@@ -82,6 +83,21 @@ struct Cell {
     int style = 0;
 };
 
+class Sheet;
+
+// What changed in a workbook since its sheets were last packed: a stamp that moves with every
+// change, and the sheets whose packed copy may be out of date.
+struct Changes {
+    uint64_t stamp = 0;
+    std::set<const Sheet*> sheets;
+    void Note(const Sheet* sheet)
+    {
+        ++stamp;
+        if (sheet)
+            sheets.insert(sheet);
+    }
+};
+
 struct Hyperlink {
     wxString address;
     wxString subAddress;
@@ -89,12 +105,15 @@ struct Hyperlink {
     wxString display;
 };
 
-class Sheet {
+// Shared so that the active sheet hands out a reference without a search through the workbook.
+class Sheet : public std::enable_shared_from_this<Sheet> {
 public:
-    Sheet(StyleTable& styles, wxString name) : m_styles(styles), m_name(std::move(name)) {}
+    Sheet(StyleTable& styles, Changes& changes, wxString name)
+        : m_styles(styles), m_changes(changes), m_name(std::move(name))
+    {
+    }
 
     const wxString& Name() const { return m_name; }
-    void SetName(const wxString& name);
 
     const std::map<CellRef, Cell>& Cells() const { return m_cells; }
     const Cell* Find(CellRef c) const;
@@ -129,16 +148,24 @@ public:
     uint64_t Revision() const { return m_revision; }
 
 private:
+    friend class Workbook; // renames a sheet, keeping its index of names
+    void SetName(const wxString& name);
+    void Touch()
+    {
+        ++m_revision;
+        m_changes.Note(this);
+    }
     template <typename Fn>
     void ForEachCell(const Area& area, Fn fn)
     {
-        ++m_revision;
+        Touch();
         for (int r = area.first.row; r <= area.last.row; ++r)
             for (int c = area.first.column; c <= area.last.column; ++c)
                 fn(m_cells[CellRef{r, c}]);
     }
 
     StyleTable& m_styles;
+    Changes& m_changes;
     wxString m_name;
     std::map<CellRef, Cell> m_cells;
     std::vector<Area> m_merges;
@@ -152,6 +179,15 @@ struct PackedSheet {
     uint64_t revision = 0;
     bool active = false;
     PackedPart part;
+};
+
+// What the saves of a workbook have written to its file and what they have left to write.
+struct SaveState {
+    uint64_t written = 0;      // bytes of the archive last written
+    uint64_t writtenStamp = 0; // the workbook's change stamp at that write
+    uint64_t packedSince = 0;  // bytes of sheets packed by the saves since then
+    bool pending = false;      // a save since then has not been written
+    uint64_t pendingStamp = 0; // the workbook's change stamp at that save
 };
 
 class Workbook {
@@ -169,9 +205,11 @@ public:
     void MoveSheet(const Sheet* sheet, size_t newIndex);
     // Empty when name may be given to sheet, else why not.
     wxString CheckSheetName(const wxString& name, const Sheet* sheet) const;
+    // Gives sheet the name when CheckSheetName allows it; else why not.
+    wxString RenameSheet(Sheet* sheet, const wxString& name);
 
     Sheet* ActiveSheet() const { return m_active; }
-    void Activate(Sheet* sheet) { m_active = sheet; }
+    void Activate(Sheet* sheet);
 
     const wxString& Path() const { return m_path; }
     void SetPath(const wxString& path) { m_path = path; }
@@ -179,16 +217,22 @@ public:
     void SetSaved() { m_saved = true; }
 
     std::map<const Sheet*, PackedSheet>& PackCache() { return m_packed; }
+    Changes& ChangesSincePacked() { return m_changes; }
+    SaveState& Saves() { return m_saves; }
 
 private:
     wxString m_name;
     StyleTable m_styles;
+    Changes m_changes;
+    // Each sheet's name in lower case: a name is looked up here, not against every sheet.
+    std::set<wxString> m_foldedNames;
     std::vector<std::shared_ptr<Sheet>> m_sheets;
     Sheet* m_active = nullptr;
     int m_nextSheetNumber = 1;
     wxString m_path;
     bool m_saved = false;
     std::map<const Sheet*, PackedSheet> m_packed;
+    SaveState m_saves;
 };
 
 } // namespace xl

@@ -20,6 +20,8 @@ const char kPackageRelNs[] = "http://schemas.openxmlformats.org/package/2006/rel
 const char kTypePrefix[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 constexpr int kTextFormatId = 49; // the built-in "@"
 constexpr int kFirstCustomFormatId = 164;
+// A save writes the archive once the sheets packed since the last write come to a quarter of it.
+constexpr uint64_t kDueFraction = 4;
 
 void AppendUtf8(std::string& out, uint32_t c)
 {
@@ -322,48 +324,56 @@ std::string Reason(const char* what, const std::string& path, int err)
     return std::string(what) + " '" + path + "': " + std::strerror(err);
 }
 
-bool PackAll(Workbook& book, std::vector<std::pair<std::string, PackedPart>>& parts)
+// The sheet's part as the cache keeps it, packed afresh when the sheet or its active mark changed
+// since; packedBytes grows by what was packed.
+const PackedPart* PackedSheetPart(Workbook& book, const Sheet& sheet, uint64_t& packedBytes)
+{
+    const bool active = &sheet == book.ActiveSheet();
+    PackedSheet& packed = book.PackCache()[&sheet];
+    if (packed.revision == sheet.Revision() && packed.active == active)
+        return &packed.part;
+    packed.revision = sheet.Revision();
+    packed.active = active;
+    if (!PackPart(SheetXml(sheet, active), packed.part)) {
+        packed.revision = 0;
+        return nullptr;
+    }
+    packedBytes += packed.part.deflated.size();
+    return &packed.part;
+}
+
+// The parts of the whole workbook in the order of the file: the workbook's own parts, then the
+// sheets, which stay in the cache.
+struct Parts {
+    std::vector<std::pair<std::string, PackedPart>> book;
+    std::vector<std::pair<std::string, const PackedPart*>> sheets;
+};
+
+bool PackAll(Workbook& book, Parts& parts)
 {
     auto add = [&](const std::string& name, const std::string& xml) {
-        parts.emplace_back(name, PackedPart{});
-        return PackPart(xml, parts.back().second);
+        parts.book.emplace_back(name, PackedPart{});
+        return PackPart(xml, parts.book.back().second);
     };
     const size_t count = book.Sheets().size();
     if (!add("[Content_Types].xml", ContentTypesXml(count)) || !add("_rels/.rels", RootRelsXml()) ||
         !add("xl/workbook.xml", WorkbookXml(book)) || !add("xl/_rels/workbook.xml.rels", WorkbookRelsXml(count)) ||
         !add("xl/styles.xml", StylesXml(book.Styles())))
         return false;
-    auto& cache = book.PackCache();
-    std::map<const Sheet*, PackedSheet> kept;
+    uint64_t packedBytes = 0;
     for (size_t i = 0; i < count; ++i) {
-        const Sheet* sheet = book.Sheets()[i].get();
-        const bool active = sheet == book.ActiveSheet();
-        auto it = cache.find(sheet);
-        PackedSheet packed;
-        if (it != cache.end() && it->second.revision == sheet->Revision() && it->second.active == active) {
-            packed = std::move(it->second);
-        } else {
-            packed.revision = sheet->Revision();
-            packed.active = active;
-            if (!PackPart(SheetXml(*sheet, active), packed.part))
-                return false;
-        }
-        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", packed.part);
-        kept.emplace(sheet, std::move(packed));
+        const PackedPart* part = PackedSheetPart(book, *book.Sheets()[i], packedBytes);
+        if (!part)
+            return false;
+        parts.sheets.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", part);
     }
-    cache = std::move(kept);
     return true;
 }
-} // namespace
 
-bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
+// Writes the whole workbook under a temporary name beside target and renames it over target.
+bool WriteWhole(Workbook& book, const std::string& target, wxString& error)
 {
-    const std::string target(path.fn_str());
-    if (target.empty() || target.back() == '/') {
-        error = "no file name was given";
-        return false;
-    }
-    std::vector<std::pair<std::string, PackedPart>> parts;
+    Parts parts;
     if (!PackAll(book, parts)) {
         error = "the workbook could not be packed";
         return false;
@@ -386,8 +396,10 @@ bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
     ZipWriter zip(file);
     errno = 0;
     bool ok = true;
-    for (const auto& [name, part] : parts)
+    for (const auto& [name, part] : parts.book)
         ok = ok && zip.Add(name, part);
+    for (const auto& [name, part] : parts.sheets)
+        ok = ok && zip.Add(name, *part);
     ok = ok && zip.Finish() && std::fflush(file) == 0;
     int err = errno;
     if (std::fclose(file) != 0 && ok) {
@@ -407,7 +419,54 @@ bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
         error = Reason("cannot replace", target, err);
         return false;
     }
+    SaveState& saves = book.Saves();
+    saves.written = zip.Written();
+    saves.packedSince = 0;
+    saves.pending = false;
+    saves.writtenStamp = book.ChangesSincePacked().stamp;
+    book.ChangesSincePacked().sheets.clear();
     return true;
+}
+} // namespace
+
+bool SaveXlsx(Workbook& book, const wxString& path, wxString& error)
+{
+    const std::string target(path.fn_str());
+    if (target.empty() || target.back() == '/') {
+        error = "no file name was given";
+        return false;
+    }
+    return WriteWhole(book, target, error);
+}
+
+bool SaveXlsxWhenDue(Workbook& book, const wxString& path, wxString& error)
+{
+    SaveState& saves = book.Saves();
+    Changes& changes = book.ChangesSincePacked();
+    if (changes.stamp == saves.writtenStamp) {
+        saves.pending = false; // the file holds the workbook as it is
+        return true;
+    }
+    // Packing what changed costs what changed; the pack stays in the cache for the write.
+    for (const Sheet* sheet : changes.sheets)
+        if (!PackedSheetPart(book, *sheet, saves.packedSince)) {
+            error = "the workbook could not be packed";
+            return false;
+        }
+    changes.sheets.clear();
+    if (saves.packedSince * kDueFraction >= saves.written)
+        return SaveXlsx(book, path, error);
+    saves.pending = true;
+    saves.pendingStamp = changes.stamp;
+    return true;
+}
+
+bool WritePendingSave(Workbook& book, wxString& error)
+{
+    const SaveState& saves = book.Saves();
+    if (!saves.pending || saves.pendingStamp != book.ChangesSincePacked().stamp)
+        return true;
+    return SaveXlsx(book, book.Path(), error);
 }
 
 } // namespace xl

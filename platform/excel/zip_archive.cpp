@@ -39,21 +39,42 @@ void PutCommon(std::string& out, uint32_t crc, uint32_t packedSize, uint32_t siz
 }
 } // namespace
 
+namespace {
+// One deflate stream per thread, reset between parts: setting one up costs some hundred KiB of
+// tables, more than a small sheet's whole part. A reset stream deflates as a new one does.
+class Deflater {
+public:
+    Deflater() { m_ready = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_z);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream* Stream() { return m_ready && deflateReset(&m_z) == Z_OK ? &m_z : nullptr; }
+
+private:
+    z_stream m_z{};
+    bool m_ready = false;
+};
+} // namespace
+
 bool PackPart(const std::string& data, PackedPart& out)
 {
     if (data.size() > kMax32)
         return false;
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    thread_local Deflater deflater;
+    z_stream* z = deflater.Stream();
+    if (!z)
         return false;
-    out.deflated.resize(deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.deflated.data());
-    z.avail_out = static_cast<uInt>(out.deflated.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.deflated.resize(z.total_out);
-    deflateEnd(&z);
+    out.deflated.resize(deflateBound(z, static_cast<uLong>(data.size())));
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z->avail_in = static_cast<uInt>(data.size());
+    z->next_out = reinterpret_cast<Bytef*>(out.deflated.data());
+    z->avail_out = static_cast<uInt>(out.deflated.size());
+    const int rc = deflate(z, Z_FINISH);
+    out.deflated.resize(z->total_out);
     if (rc != Z_STREAM_END)
         return false;
     out.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));

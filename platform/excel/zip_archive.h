@@ -24,6 +24,7 @@ public:
     bool Add(const std::string& name, const PackedPart& part) { return Add(name, part.deflated, part.crc, part.size); }
     // Writes the central directory; false when a write failed or the archive outgrew the plain format.
     bool Finish();
+    uint64_t Written() const { return m_offset; }
 
 private:
     struct Entry {

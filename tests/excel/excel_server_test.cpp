@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr short kWorksheetTemplate = -4167;
@@ -61,6 +62,17 @@ protected:
     static HRESULT SaveAs(IDispatch* book, const std::string& path)
     {
         return CallByName(book, L"SaveAs", DISPATCH_METHOD, {}, {{L"FileName", DispArg(wxString(path))}});
+    }
+    struct FileId {
+        ino_t inode = 0;
+        uint64_t size = 0;
+    };
+    // A write goes to a new file renamed over the old one: a new inode is a new write.
+    static FileId Identify(const std::string& path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return FileId{st.st_ino, static_cast<uint64_t>(st.st_size)};
     }
     static WorkbookDump Dump(const std::string& path)
     {
@@ -322,8 +334,8 @@ TEST_F(ExcelServerTest, MergingTakesInOverlappingAreasAndKeepsTheTopLeftValue)
     EXPECT_EQ(s.cells.count("B2"), 0u);
 }
 
-// Each save packs only the sheets that changed; what it writes must still be the whole workbook.
-TEST_F(ExcelServerTest, EverySaveWritesTheWholeCurrentWorkbook)
+// Each write packs only the sheets that changed; what it writes must still be the whole workbook.
+TEST_F(ExcelServerTest, EverySaveAsWritesTheWholeCurrentWorkbook)
 {
     PEL_SKIP_WITHOUT_OPENPYXL();
     auto book = NewWorkbook();
@@ -336,7 +348,7 @@ TEST_F(ExcelServerTest, EverySaveWritesTheWholeCurrentWorkbook)
     auto second = GetObjectByName(sheets.get(), L"Add");
     CallByName(second.get(), L"Move", DISPATCH_PROPERTYGET, {}, {{L"After", DispArg(first.get())}});
     SetText(second.get(), 2, 2, "two");
-    ASSERT_EQ(CallByName(book.get(), L"Save", DISPATCH_METHOD, {}), S_OK);
+    ASSERT_EQ(SaveAs(book.get(), path), S_OK);
     WorkbookDump dump = Dump(path);
     EXPECT_EQ(dump.SheetNames(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
     EXPECT_EQ(dump.sheets.at(0).cells.at("A1").value, "one");
@@ -345,12 +357,90 @@ TEST_F(ExcelServerTest, EverySaveWritesTheWholeCurrentWorkbook)
 
     ASSERT_EQ(Select(first.get()), S_OK);
     SetText(first.get(), 1, 1, "changed");
-    ASSERT_EQ(CallByName(book.get(), L"Save", DISPATCH_METHOD, {}), S_OK);
+    ASSERT_EQ(SaveAs(book.get(), path), S_OK);
     dump = Dump(path);
     EXPECT_EQ(dump.sheets.at(0).cells.at("A1").value, "changed");
     EXPECT_TRUE(dump.sheets.at(0).active);
     EXPECT_FALSE(dump.sheets.at(1).active);
     EXPECT_EQ(dump.sheets.at(1).cells.at("B2").value, "two");
+}
+
+// A workbook built sheet by sheet with a Save after each, as the report writer builds one. Written
+// at every save, the file would cost the square of the sheets; the saves write it only as it has
+// grown, each file they leave is a whole workbook as some save had it, and closing writes the last.
+TEST_F(ExcelServerTest, SavesAfterEverySheetWriteWholeWorkbooksOnlyAsTheyGrow)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    constexpr int kSheets = 200;
+    auto book = NewWorkbook();
+    const std::string path = folder.File("grown.xlsx");
+    ASSERT_EQ(SaveAs(book.get(), path), S_OK);
+    auto sheets = GetObjectByName(book.get(), L"Sheets");
+    FileId last = Identify(path);
+    std::vector<int> writtenAt; // the sheet count of each save that wrote
+    uint64_t bytes = 0;
+    for (int n = 2; n <= kSheets; ++n) {
+        auto sheet = GetObjectByName(sheets.get(), L"Add"); // in front, and active
+        for (int row = 1; row <= 8; ++row)
+            SetText(sheet.get(), row, 1, wxString::Format("sheet %d row %d", n, row));
+        ASSERT_EQ(CallByName(book.get(), L"Save", DISPATCH_METHOD, {}), S_OK);
+        const FileId now = Identify(path);
+        if (now.inode == last.inode)
+            continue; // not written: the file is the one an earlier save left
+        last = now;
+        writtenAt.push_back(n);
+        bytes += now.size;
+        const WorkbookDump dump = Dump(path);
+        ASSERT_EQ(dump.sheets.size(), size_t(n)) << "the workbook of the save that wrote it";
+        EXPECT_TRUE(dump.sheets.at(0).active);
+        EXPECT_EQ(dump.sheets.at(0).cells.at("A8").value, std::string(wxString::Format("sheet %d row 8", n).utf8_str()));
+        EXPECT_EQ(dump.sheets.back().name, "Sheet1");
+    }
+    const uint64_t lastWritten = last.size;
+    // A save per sheet writing the whole file would come to about kSheets / 2 times the last file.
+    EXPECT_GE(writtenAt.size(), 5u) << "the file follows the saves as the workbook grows";
+    EXPECT_LE(writtenAt.size(), 40u) << "writes grow geometrically: about log(kSheets) of them";
+    EXPECT_LE(bytes, 12 * lastWritten) << "what the saves write stays linear in the workbook";
+    ASSERT_FALSE(writtenAt.empty());
+    EXPECT_GE(writtenAt.back() * 4, kSheets * 3) << "the file lags the saves by at most a part of the workbook";
+
+    sheets.reset();
+    book.reset();
+    app.reset();
+    const WorkbookDump closed = Dump(path);
+    EXPECT_EQ(closed.sheets.size(), size_t(kSheets)) << "closing writes what the last save left pending";
+}
+
+// A save too small to be due is written when the server closes, unless the workbook changed after
+// it: a file holds only a workbook as a save had it.
+TEST_F(ExcelServerTest, ClosingWritesAPendingSaveOfAnUnchangedWorkbook)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    for (const bool changedAfter : {false, true}) {
+        opened.clear();
+        app.reset(CreateSpreadsheetApplication());
+        ASSERT_EQ(PutByName(app.get(), L"Visible", DispArg(true)), S_OK);
+        auto book = NewWorkbook();
+        auto bulk = Sheet(book.get(), 1);
+        for (int row = 1; row <= 300; ++row)
+            SetText(bulk.get(), row, 1, wxString::Format("row %d of %d", row * 7919 % 1000, row));
+        bulk.reset();
+        auto sheet = GetObjectByName(GetObjectByName(book.get(), L"Sheets").get(), L"Add"); // sheet 1
+        SetText(sheet.get(), 1, 1, "written");
+        const std::string path = folder.File(changedAfter ? "changed.xlsx" : "unchanged.xlsx");
+        ASSERT_EQ(SaveAs(book.get(), path), S_OK);
+        const FileId written = Identify(path);
+        SetText(sheet.get(), 1, 1, "saved");
+        ASSERT_EQ(CallByName(book.get(), L"Save", DISPATCH_METHOD, {}), S_OK);
+        ASSERT_EQ(Identify(path).inode, written.inode) << "a one-cell change is not due yet";
+        if (changedAfter)
+            SetText(sheet.get(), 1, 1, "never saved");
+        sheet.reset();
+        book.reset();
+        app.reset();
+        ASSERT_EQ(opened, std::vector<std::string>{path});
+        EXPECT_EQ(Dump(path).sheets.at(0).cells.at("A1").value, changedAfter ? "written" : "saved") << path;
+    }
 }
 
 TEST_F(ExcelServerTest, SavesItCannotDoFailAndLeaveNoFileBehind)

@@ -202,8 +202,26 @@ private:
     Bytes m_scratch;
     Window m_windows[3];
     uint64_t m_reads = 0;
-    // Blocks that failed (missing, damaged): asked again, they fail again without a read.
-    std::unordered_map<uint64_t, FormatError> m_badBlocks;
+    // Blocks that failed (missing, damaged): asked again, they fail again without a read. A store
+    // can name millions of blocks it lacks: each block keeps only which cause it failed for, and
+    // each cause, worded without the block, is kept once.
+    struct FailedCause {
+        std::string text; // kBlockMark where the block's ID goes, kPlaceMark where its size and offset go
+        bool ofFile;      // the cause names the file itself (a read that failed), not the damage within
+    };
+    std::optional<uint32_t> FailedBefore(uint64_t key) const;
+    void RememberFailure(uint64_t bid, const FormatError& error, const std::optional<BlockInfo>& info, size_t room);
+    [[noreturn]] void FailAgain(uint64_t key, uint32_t cause) const;
+    std::vector<FailedCause> m_failedCauses;
+    std::unordered_map<std::string, uint32_t> m_failedCauseIndex;
+    // Open addressing by block key (even: kNoBlock marks an empty slot); the cause's index, its top
+    // bit the low bit of the ID the block was first asked by.
+    std::vector<uint64_t> m_failedKeys;
+    std::vector<uint32_t> m_failedOf;
+    size_t m_failedCount = 0;
+    // Offset and stored size of failed blocks whose cause names where they lie (past the end of a
+    // file cut short): those alone.
+    std::unordered_map<uint64_t, std::pair<uint64_t, uint16_t>> m_failedPlaces;
     Budget m_work;
     Budget m_budget;
     uint64_t m_suspectReads = 0;

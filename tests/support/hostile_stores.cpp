@@ -332,6 +332,32 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing)
     });
 }
 
+void MailsInMissingBlocks(const std::string& path, int mails)
+{
+    if (mails > 1000000)
+        throw WriteError("too many mails for one data tree block of rows");
+    const Replace contents = [mails](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        dataBid = RowIdTable(ndb, false);
+        constexpr size_t kRowsPerBlock = kMaxBlockData / 5;
+        std::vector<uint64_t> bids;
+        uint64_t bytes = 0;
+        Bytes rows;
+        for (int i = 0; i < mails; ++i) {
+            const uint32_t nid = MakeNid(kNidNormalMessage, 0x20000 + static_cast<uint32_t>(i));
+            Put32(rows, nid);
+            Put8(rows, 0x80); // the row ID is there
+            ndb.AddNode(nid, 0x100000000ull + 4ull * static_cast<uint64_t>(i), 0, kInbox); // blocks the file lacks
+            if (rows.size() / 5 == kRowsPerBlock || i + 1 == mails) {
+                bids.push_back(ndb.WriteBlock(rows.data(), rows.size()));
+                bytes += rows.size();
+                rows.clear();
+            }
+        }
+        subBid = ndb.WriteSubnodes({{kRowIdRows, TreeOver(ndb, bids, bytes), 0}});
+    };
+    WriteReplacing(InboxWith({}), path, ShortUnicode(), {{ContentsOf(kInbox), contents}});
+}
+
 void ContentsTablesShared(const std::string& path, int folders)
 {
     model::StoreModel store = Inbox();

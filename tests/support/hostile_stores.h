@@ -31,6 +31,11 @@ uint32_t SubnodeLeavesFullOfEntries(const std::string& path, int leaves);
 // whose `missing` blocks between them do not (at most 1,000).
 uint32_t RowsInMissingBlocks(const std::string& path, int missing);
 
+// Inbox holds `mails` mails (at most 1,000,000) whose nodes name data blocks the file lacks, each
+// its own; its contents table lists them by row ID alone. What a reader keeps per failed block,
+// it keeps that many times.
+void MailsInMissingBlocks(const std::string& path, int mails);
+
 // Inbox (three mails) and `folders` folders after it whose contents tables are Inbox's: the
 // same blocks, so each would count Inbox's mails again.
 void ContentsTablesShared(const std::string& path, int folders);

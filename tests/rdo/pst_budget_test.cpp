@@ -83,8 +83,10 @@ std::shared_ptr<rdo::MessageSource> FirstItemOf(rdo::PstStore& store, const wxSt
 } // namespace
 
 // Written stores of every form pass with their budget, naming nothing. With one meter's budget set
-// to half of what that pass spent, the walk is cut and names the budget; a new pass, which opens the
-// store afresh, with the whole budget again reads what the first read.
+// to half of what that pass spent, the walk is cut and names the budget. With it set to half as
+// much again as the pass spent, a pass reads the store whole and walking it a second time within
+// that pass runs into the budget; the same file opened again, a new pass with that budget, reads
+// it whole: nothing of a pass's spending is kept with the file.
 TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
 {
     const struct {
@@ -143,17 +145,32 @@ TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
             EXPECT_LE(cutPass.items, first.items);
             EXPECT_LE(cutPass.attachments, first.attachments);
             EXPECT_LE(cutPass.folders, first.folders);
+        }
 
-            std::unique_ptr<rdo::PstStore> fresh = Open(path);
-            const walk::Tally again = Pass(*fresh);
-            EXPECT_EQ(again.failures, 0) << FirstError(again);
-            EXPECT_EQ(again.named, 0);
-            EXPECT_EQ(again.folders, first.folders);
-            EXPECT_EQ(again.items, first.items);
-            EXPECT_EQ(again.attachments, first.attachments);
-            EXPECT_EQ(again.unread, first.unread);
-            EXPECT_EQ(Utf8(again.subjects), Utf8(first.subjects));
-            EXPECT_EQ(Utf8(again.folderNames), Utf8(first.folderNames));
+        auto expectWhole = [&](const walk::Tally& tally) {
+            EXPECT_EQ(tally.failures, 0) << FirstError(tally);
+            EXPECT_EQ(tally.named, 0);
+            EXPECT_EQ(tally.folders, first.folders);
+            EXPECT_EQ(tally.items, first.items);
+            EXPECT_EQ(tally.attachments, first.attachments);
+            EXPECT_EQ(tally.unread, first.unread);
+            EXPECT_EQ(Utf8(tally.subjects), Utf8(first.subjects));
+            EXPECT_EQ(Utf8(tally.folderNames), Utf8(first.folderNames));
+        };
+        for (const auto& m : meters) {
+            SCOPED_TRACE(std::string("one and a half times the ") + m.meter);
+            pstfile::Budget most = full;
+            most.*m.field = spent.*m.field * 3 / 2;
+            std::unique_ptr<rdo::PstStore> pass = Open(path);
+            pass->Database().SetPassBudget(most);
+            expectWhole(Pass(*pass));
+            EXPECT_EQ(pass->Database().WorkDone().*m.field, spent.*m.field) << "two thirds of the budget spent";
+            const walk::Tally twice = Pass(*pass);
+            EXPECT_GT(Mentioning(twice, pstfile::kOverBudget), 0u) << "the store walked twice within one pass";
+
+            std::unique_ptr<rdo::PstStore> next = Open(path);
+            next->Database().SetPassBudget(most);
+            expectWhole(Pass(*next));
         }
     }
 }

@@ -384,7 +384,21 @@ std::string NodeDatabase::SuspectPage() const
     return m_suspectReads == 0 ? std::string() : "the B-tree page at " + Hex(m_suspectPage) + " fails its checksum";
 }
 
-Budget Budget::For(uint64_t fileSize)
+void NodeDatabase::CreditInflated(uint64_t offset, uint64_t bytes)
+{
+    if (m_inflatedBlocks.empty())
+        m_inflatedBlocks.resize(static_cast<size_t>(m_fileSize / 512 + 1));
+    const size_t bit = static_cast<size_t>(offset / 512);
+    if (bit >= m_inflatedBlocks.size() || m_inflatedBlocks[bit])
+        return;
+    m_inflatedBlocks[bit] = true;
+    // As far as a pass may inflate by the bytes meter's measure: kInflatedPerRoom times the file.
+    m_inflated = std::min(m_inflated + bytes, (kInflatedPerRoom - 1) * m_fileSize);
+    if (!m_budgetSet)
+        m_budget = Budget::For(m_fileSize, m_inflated);
+}
+
+Budget Budget::For(uint64_t fileSize, uint64_t inflated)
 {
     // What a pass over the legal extremes needs (bench/pass_cost --shapes: chains to the path
     // limit with names of 1 and 255 characters, 1,000 folders below the deepest, a binary tree of
@@ -395,6 +409,14 @@ Budget Budget::For(uint64_t fileSize)
     // sit at the limit, 26 per byte. The factors leave twice to five times that, for writers whose
     // folders take less room; what a crafted file shares (a block, a subnode tree, a name) is
     // charged at every naming and runs into them.
+    // Objects and names count what the file holds, and a compressed block holds what it inflates
+    // to: a compressed store of long names or large property contexts holds more of them per byte
+    // than any plain one. So both count the bytes compressed blocks inflate to beyond their room
+    // as bytes of the file, each block once (however often it is read), and at most
+    // kInflatedPerRoom - 1 times the file, as far as the bytes meter lets a pass inflate: what a
+    // crafted file shares is still charged at every naming, and only its one copy allowed for.
+    // Bytes and paths keep to the file: the bytes meter allows for inflating itself, and a path
+    // is what callers build and keep, not what the file holds.
     constexpr uint64_t kBytesPerByte = 32;
     constexpr uint64_t kObjectsPer64Bytes = 32;
     constexpr uint64_t kNamesPerByte = 1;
@@ -406,8 +428,8 @@ Budget Budget::For(uint64_t fileSize)
     constexpr uint64_t kPathsBase = 1ull << 20;
     Budget b;
     b.bytes = kBytesBase + kBytesPerByte * fileSize;
-    b.objects = kObjectsBase + kObjectsPer64Bytes * (fileSize / 64);
-    b.names = kNamesBase + kNamesPerByte * fileSize;
+    b.objects = kObjectsBase + kObjectsPer64Bytes * ((fileSize + inflated) / 64);
+    b.names = kNamesBase + kNamesPerByte * (fileSize + inflated);
     b.paths = kPathsBase + kPathsPerByte * fileSize;
     return b;
 }
@@ -666,6 +688,8 @@ Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo
             if (rc != Z_STREAM_END || produced != inflated)
                 throw FormatError(m_path, where() + " does not inflate to its size");
             out.resize(produced);
+            if (produced > room)
+                CreditInflated(info->offset, produced - room);
             // Inflated first, then decoded, as the reference reader does.
             if (external)
                 Decode(m_encoding, bid, out.data(), out.size());

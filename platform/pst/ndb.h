@@ -93,7 +93,9 @@ struct Budget {
     uint64_t objects = 0; // rows of tables opened, heap B-tree records, subnodes, folders and items handed out
     uint64_t names = 0;   // characters of folder names handed out, each folder's own once
     uint64_t paths = 0;   // characters of the folder paths handed out (callers keep them)
-    static Budget For(uint64_t fileSize);
+    // inflated: what the compressed blocks read so far hold beyond the room they take, each block
+    // once; objects and names are allowed for it as for the file's own bytes.
+    static Budget For(uint64_t fileSize, uint64_t inflated = 0);
 };
 
 inline constexpr char kOverBudget[] =
@@ -146,10 +148,15 @@ public:
     size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
     // What this pass has cost so far, and what it may cost. A pass opens the file afresh: nothing
-    // of one pass's reading carries over to the next.
+    // of one pass's reading carries over to the next. The budget of a pass grows with what its
+    // compressed blocks inflate to (Budget::For); one set here stays as set.
     const Budget& WorkDone() const { return m_work; }
     const Budget& PassBudget() const { return m_budget; }
-    void SetPassBudget(const Budget& budget) { m_budget = budget; }
+    void SetPassBudget(const Budget& budget)
+    {
+        m_budget = budget;
+        m_budgetSet = true;
+    }
     // Charge n objects, or n characters of names or paths, to the pass: past its budget, throws
     // FormatError (kOverBudget) and charges nothing.
     void CountEntries(uint64_t n) { Spend(m_work.objects, m_budget.objects, n); }
@@ -224,6 +231,12 @@ private:
     std::unordered_map<uint64_t, std::pair<uint64_t, uint16_t>> m_failedPlaces;
     Budget m_work;
     Budget m_budget;
+    bool m_budgetSet = false;
+    // What inflating has added to what the file holds, and which blocks (by offset, one bit per
+    // 512 bytes) have added theirs: each once, however often it is read.
+    void CreditInflated(uint64_t offset, uint64_t bytes);
+    uint64_t m_inflated = 0;
+    std::vector<bool> m_inflatedBlocks;
     uint64_t m_suspectReads = 0;
     uint64_t m_suspectPage = 0; // offset of the last page failing its checksum
 };

@@ -411,10 +411,13 @@ Budget Budget::For(uint64_t fileSize, uint64_t inflated)
     // charged at every naming and runs into them.
     // Objects and names count what the file holds, and a compressed block holds what it inflates
     // to: a compressed store of long names or large property contexts holds more of them per byte
-    // than any plain one. So both count the bytes compressed blocks inflate to beyond their room
-    // as bytes of the file, each block once (however often it is read), and at most
-    // kInflatedPerRoom - 1 times the file, as far as the bytes meter lets a pass inflate: what a
-    // crafted file shares is still charged at every naming, and only its one copy allowed for.
+    // than any plain one (pass_cost --shapes: 100 folders of 10,000-character names 1.13
+    // characters of names per byte, 100 mails of 30,000 properties 34.5 objects per 64 bytes;
+    // against the file and what its blocks inflate to, 0.22 and 7.9). So both count the bytes
+    // compressed blocks inflate to beyond their room as bytes of the file, each block once
+    // (however often it is read), and at most kInflatedPerRoom - 1 times the file, as far as the
+    // bytes meter lets a pass inflate: what a crafted file shares is still charged at every
+    // naming, and only its one copy allowed for.
     // Bytes and paths keep to the file: the bytes meter allows for inflating itself, and a path
     // is what callers build and keep, not what the file holds.
     constexpr uint64_t kBytesPerByte = 32;

@@ -72,6 +72,7 @@ int main(int argc, char** argv)
         {"10 chains of 10 folders sharing a 3,000-char name",
          [](const std::string& p) { hostile::ChainsSharingOneName(p, 10, 10, 3000); }},
         {"5 mails naming themselves in three tables", [](const std::string& p) { hostile::MailsOfThemselves(p, 5, 2); }},
+        {"400,000 mails naming missing blocks", [](const std::string& p) { hostile::MailsInMissingBlocks(p, 400000); }},
     };
     std::printf("%-48s %9s  %-8s %8s %9s %5s %6s\n", "store", "size", "runner", "wall s", "RSS MB", "exit", "named");
     for (size_t s = 0; s < stores.size(); ++s) {

@@ -9,8 +9,9 @@
 // --shapes writes to DIR (or reuses) the folder trees a mail program could write at the format's
 // and the paths' limits, in every form, and measures each: chains to the 32,767-character path
 // limit with names of 1 and of 255 characters, the same with 1,000 folders below the deepest,
-// a binary tree of depth 10 with 255-character names, and mails whose headers inflate as far as
-// a compressed block may. --quick writes them a tenth as deep and wide.
+// a binary tree of depth 10 with 255-character names, mails whose headers inflate as far as
+// a compressed block may, and compressed stores of long names or of large property contexts.
+// --quick writes the trees a tenth as deep and wide.
 #include "platform/rdo/pst_store.h"
 #include "tests/rdo/store_walk.h"
 #include "tests/support/hostile_stores.h"
@@ -135,6 +136,12 @@ std::vector<Shape> Shapes(bool quick)
          [=](const std::string& path, const pst::WriteOptions&) {
              pst::hostile::MailsWithInflatingHeaders(path, quick ? 20 : 200, 1 << 20);
          },
+         false},
+        {"100 folders of 10,000-char names",
+         [](const std::string& path, const pst::WriteOptions&) { pst::hostile::LongNamedSiblings(path, 100, 10000); },
+         false},
+        {"100 mails of 30,000 properties",
+         [](const std::string& path, const pst::WriteOptions&) { pst::hostile::MailsOfManyProperties(path, 100, 30000); },
          false},
     };
     return shapes;

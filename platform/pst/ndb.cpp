@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -126,6 +127,29 @@ const Layout& LayoutOf(Format format)
 }
 
 uint64_t Key(const uint8_t* p, size_t size) { return size == 4 ? Le32(p) : Le64(p); }
+
+// The room a block of that stored size takes in the file, trailer and alignment included.
+size_t RoomOf(const Layout& l, size_t stored) { return (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign; }
+
+// A failed block's cause is kept with these in place of its ID, and of its size and offset.
+constexpr char kBlockMark = '\x01';
+constexpr char kPlaceMark = '\x02';
+constexpr uint64_t kNoBlock = 1; // keys are even
+constexpr uint32_t kLowBit = 0x80000000u;
+size_t SlotOf(uint64_t key, size_t slots) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1); }
+
+// Puts mark in place of part where it stands whole in text (not followed by more of an ID).
+bool Mark(std::string& text, const std::string& part, size_t lead, char mark)
+{
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        const size_t end = at + part.size();
+        if (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+            continue;
+        text.replace(at + lead, part.size() - lead, 1, mark);
+        return true;
+    }
+    return false;
+}
 
 // Whether a page's entries are laid out as its tree and level say.
 bool EntriesFit(const Layout& l, bool nodeTree, int level, size_t entrySize, size_t count)
@@ -360,7 +384,21 @@ std::string NodeDatabase::SuspectPage() const
     return m_suspectReads == 0 ? std::string() : "the B-tree page at " + Hex(m_suspectPage) + " fails its checksum";
 }
 
-Budget Budget::For(uint64_t fileSize)
+void NodeDatabase::CreditInflated(uint64_t offset, uint64_t bytes)
+{
+    if (m_inflatedBlocks.empty())
+        m_inflatedBlocks.resize(static_cast<size_t>(m_fileSize / 512 + 1));
+    const size_t bit = static_cast<size_t>(offset / 512);
+    if (bit >= m_inflatedBlocks.size() || m_inflatedBlocks[bit])
+        return;
+    m_inflatedBlocks[bit] = true;
+    // As far as a pass may inflate by the bytes meter's measure: kInflatedPerRoom times the file.
+    m_inflated = std::min(m_inflated + bytes, (kInflatedPerRoom - 1) * m_fileSize);
+    if (!m_budgetSet)
+        m_budget = Budget::For(m_fileSize, m_inflated);
+}
+
+Budget Budget::For(uint64_t fileSize, uint64_t inflated)
 {
     // What a pass over the legal extremes needs (bench/pass_cost --shapes: chains to the path
     // limit with names of 1 and 255 characters, 1,000 folders below the deepest, a binary tree of
@@ -371,6 +409,17 @@ Budget Budget::For(uint64_t fileSize)
     // sit at the limit, 26 per byte. The factors leave twice to five times that, for writers whose
     // folders take less room; what a crafted file shares (a block, a subnode tree, a name) is
     // charged at every naming and runs into them.
+    // Objects and names count what the file holds, and a compressed block holds what it inflates
+    // to: a compressed store of long names or large property contexts holds more of them per byte
+    // than any plain one (pass_cost --shapes: 100 folders of 10,000-character names 1.13
+    // characters of names per byte, 100 mails of 30,000 properties 34.5 objects per 64 bytes;
+    // against the file and what its blocks inflate to, 0.22 and 7.9). So both count the bytes
+    // compressed blocks inflate to beyond their room as bytes of the file, each block once
+    // (however often it is read), and at most kInflatedPerRoom - 1 times the file, as far as the
+    // bytes meter lets a pass inflate: what a crafted file shares is still charged at every
+    // naming, and only its one copy allowed for.
+    // Bytes and paths keep to the file: the bytes meter allows for inflating itself, and a path
+    // is what callers build and keep, not what the file holds.
     constexpr uint64_t kBytesPerByte = 32;
     constexpr uint64_t kObjectsPer64Bytes = 32;
     constexpr uint64_t kNamesPerByte = 1;
@@ -382,8 +431,8 @@ Budget Budget::For(uint64_t fileSize)
     constexpr uint64_t kPathsBase = 1ull << 20;
     Budget b;
     b.bytes = kBytesBase + kBytesPerByte * fileSize;
-    b.objects = kObjectsBase + kObjectsPer64Bytes * (fileSize / 64);
-    b.names = kNamesBase + kNamesPerByte * fileSize;
+    b.objects = kObjectsBase + kObjectsPer64Bytes * ((fileSize + inflated) / 64);
+    b.names = kNamesBase + kNamesPerByte * (fileSize + inflated);
     b.paths = kPathsBase + kPathsPerByte * fileSize;
     return b;
 }
@@ -494,23 +543,102 @@ std::optional<BlockInfo> NodeDatabase::FindBlock(uint64_t bid)
 Bytes NodeDatabase::ReadBlock(uint64_t bid)
 {
     const uint64_t key = bid & ~uint64_t{1};
-    if (const auto bad = m_badBlocks.find(key); bad != m_badBlocks.end())
-        throw bad->second;
+    if (const std::optional<uint32_t> cause = FailedBefore(key))
+        FailAgain(key, *cause);
     const Layout& l = LayoutOf(m_format);
     // Paid for when looked up, whatever the lookup finds: the room it takes in the file (a missing
     // block, or one the block index cannot be searched for, the least a block takes).
-    auto roomOf = [&](size_t stored) { return (stored + l.blockTrailer + l.blockAlign - 1) / l.blockAlign * l.blockAlign; };
-    const size_t least = roomOf(0);
+    const size_t least = RoomOf(l, 0);
     CountBytes(least);
     const std::optional<BlockInfo> info = FindBlock(bid);
-    const size_t room = roomOf(info ? info->size : 0);
+    const size_t room = RoomOf(l, info ? info->size : 0);
     CountBytes(room - least);
     try {
         return ReadCheckedBlock(bid, info, room);
     } catch (const FormatError& e) {
-        m_badBlocks.emplace(key, e);
+        RememberFailure(bid, e, info, room);
         throw;
     }
+}
+
+std::optional<uint32_t> NodeDatabase::FailedBefore(uint64_t key) const
+{
+    if (m_failedCount == 0)
+        return std::nullopt;
+    for (size_t slot = SlotOf(key, m_failedKeys.size());; slot = (slot + 1) & (m_failedKeys.size() - 1)) {
+        if (m_failedKeys[slot] == key)
+            return m_failedOf[slot];
+        if (m_failedKeys[slot] == kNoBlock)
+            return std::nullopt;
+    }
+}
+
+void NodeDatabase::RememberFailure(uint64_t bid, const FormatError& error, const std::optional<BlockInfo>& info, size_t room)
+{
+    const uint64_t key = bid & ~uint64_t{1};
+    // A read of the file that failed is named whole (with the file): kept as it is.
+    const bool ofFile = error.Cause() == error.what();
+    std::string text = error.Cause();
+    bool placed = false;
+    if (!ofFile) {
+        Mark(text, "block " + Hex(bid), 6, kBlockMark);
+        placed = info && Mark(text, std::to_string(room) + " bytes at offset " + Hex(info->offset), 0, kPlaceMark);
+    }
+    const auto [known, added] = m_failedCauseIndex.emplace(std::string(1, ofFile ? 'f' : 'c') + text,
+                                                           static_cast<uint32_t>(m_failedCauses.size()));
+    if (added) {
+        if (m_failedCauses.size() >= kLowBit) {
+            m_failedCauseIndex.erase(known);
+            return;
+        }
+        m_failedCauses.push_back({std::move(text), ofFile});
+    }
+    // Filled up to four fifths: a search that misses (every read of a store with failed blocks)
+    // stays within a dozen slots, and the table within 15 bytes a block.
+    if ((m_failedCount + 1) * 5 > m_failedKeys.size() * 4) {
+        std::vector<uint64_t> keys(std::max<size_t>(64, m_failedKeys.size() * 2), kNoBlock);
+        std::vector<uint32_t> of(keys.size());
+        for (size_t i = 0; i < m_failedKeys.size(); ++i) {
+            if (m_failedKeys[i] == kNoBlock)
+                continue;
+            size_t slot = SlotOf(m_failedKeys[i], keys.size());
+            while (keys[slot] != kNoBlock)
+                slot = (slot + 1) & (keys.size() - 1);
+            keys[slot] = m_failedKeys[i];
+            of[slot] = m_failedOf[i];
+        }
+        m_failedKeys.swap(keys);
+        m_failedOf.swap(of);
+    }
+    size_t slot = SlotOf(key, m_failedKeys.size());
+    while (m_failedKeys[slot] != kNoBlock && m_failedKeys[slot] != key)
+        slot = (slot + 1) & (m_failedKeys.size() - 1);
+    if (m_failedKeys[slot] == kNoBlock)
+        ++m_failedCount;
+    m_failedKeys[slot] = key;
+    m_failedOf[slot] = known->second | ((bid & 1) != 0 ? kLowBit : 0);
+    if (placed)
+        m_failedPlaces[key] = {info->offset, info->size};
+}
+
+// The error the block failed with first, worded again.
+void NodeDatabase::FailAgain(uint64_t key, uint32_t cause) const
+{
+    const FailedCause& failed = m_failedCauses.at(cause & ~kLowBit);
+    if (failed.ofFile)
+        throw FormatError(failed.text);
+    std::string text;
+    for (const char c : failed.text) {
+        if (c == kBlockMark) {
+            text += Hex(key | ((cause & kLowBit) != 0 ? 1 : 0));
+        } else if (c == kPlaceMark) {
+            const auto& [offset, stored] = m_failedPlaces.at(key);
+            text += std::to_string(RoomOf(LayoutOf(m_format), stored)) + " bytes at offset " + Hex(offset);
+        } else {
+            text += c;
+        }
+    }
+    throw FormatError(m_path, text);
 }
 
 Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo>& info, size_t room)
@@ -563,6 +691,8 @@ Bytes NodeDatabase::ReadCheckedBlock(uint64_t bid, const std::optional<BlockInfo
             if (rc != Z_STREAM_END || produced != inflated)
                 throw FormatError(m_path, where() + " does not inflate to its size");
             out.resize(produced);
+            if (produced > room)
+                CreditInflated(info->offset, produced - room);
             // Inflated first, then decoded, as the reference reader does.
             if (external)
                 Decode(m_encoding, bid, out.data(), out.size());

@@ -93,7 +93,9 @@ struct Budget {
     uint64_t objects = 0; // rows of tables opened, heap B-tree records, subnodes, folders and items handed out
     uint64_t names = 0;   // characters of folder names handed out, each folder's own once
     uint64_t paths = 0;   // characters of the folder paths handed out (callers keep them)
-    static Budget For(uint64_t fileSize);
+    // inflated: what the compressed blocks read so far hold beyond the room they take, each block
+    // once; objects and names are allowed for it as for the file's own bytes.
+    static Budget For(uint64_t fileSize, uint64_t inflated = 0);
 };
 
 inline constexpr char kOverBudget[] =
@@ -146,10 +148,15 @@ public:
     size_t ForEachNode(const std::function<void(const NodeEntry&)>& visit);
 
     // What this pass has cost so far, and what it may cost. A pass opens the file afresh: nothing
-    // of one pass's reading carries over to the next.
+    // of one pass's reading carries over to the next. The budget of a pass grows with what its
+    // compressed blocks inflate to (Budget::For); one set here stays as set.
     const Budget& WorkDone() const { return m_work; }
     const Budget& PassBudget() const { return m_budget; }
-    void SetPassBudget(const Budget& budget) { m_budget = budget; }
+    void SetPassBudget(const Budget& budget)
+    {
+        m_budget = budget;
+        m_budgetSet = true;
+    }
     // Charge n objects, or n characters of names or paths, to the pass: past its budget, throws
     // FormatError (kOverBudget) and charges nothing.
     void CountEntries(uint64_t n) { Spend(m_work.objects, m_budget.objects, n); }
@@ -202,10 +209,34 @@ private:
     Bytes m_scratch;
     Window m_windows[3];
     uint64_t m_reads = 0;
-    // Blocks that failed (missing, damaged): asked again, they fail again without a read.
-    std::unordered_map<uint64_t, FormatError> m_badBlocks;
+    // Blocks that failed (missing, damaged): asked again, they fail again without a read. A store
+    // can name millions of blocks it lacks: each block keeps only which cause it failed for, and
+    // each cause, worded without the block, is kept once.
+    struct FailedCause {
+        std::string text; // kBlockMark where the block's ID goes, kPlaceMark where its size and offset go
+        bool ofFile;      // the cause names the file itself (a read that failed), not the damage within
+    };
+    std::optional<uint32_t> FailedBefore(uint64_t key) const;
+    void RememberFailure(uint64_t bid, const FormatError& error, const std::optional<BlockInfo>& info, size_t room);
+    [[noreturn]] void FailAgain(uint64_t key, uint32_t cause) const;
+    std::vector<FailedCause> m_failedCauses;
+    std::unordered_map<std::string, uint32_t> m_failedCauseIndex;
+    // Open addressing by block key (even: kNoBlock marks an empty slot); the cause's index, its top
+    // bit the low bit of the ID the block was first asked by.
+    std::vector<uint64_t> m_failedKeys;
+    std::vector<uint32_t> m_failedOf;
+    size_t m_failedCount = 0;
+    // Offset and stored size of failed blocks whose cause names where they lie (past the end of a
+    // file cut short): those alone.
+    std::unordered_map<uint64_t, std::pair<uint64_t, uint16_t>> m_failedPlaces;
     Budget m_work;
     Budget m_budget;
+    bool m_budgetSet = false;
+    // What inflating has added to what the file holds, and which blocks (by offset, one bit per
+    // 512 bytes) have added theirs: each once, however often it is read.
+    void CreditInflated(uint64_t offset, uint64_t bytes);
+    uint64_t m_inflated = 0;
+    std::vector<bool> m_inflatedBlocks;
     uint64_t m_suspectReads = 0;
     uint64_t m_suspectPage = 0; // offset of the last page failing its checksum
 };

@@ -83,8 +83,10 @@ std::shared_ptr<rdo::MessageSource> FirstItemOf(rdo::PstStore& store, const wxSt
 } // namespace
 
 // Written stores of every form pass with their budget, naming nothing. With one meter's budget set
-// to half of what that pass spent, the walk is cut and names the budget; a new pass, which opens the
-// store afresh, with the whole budget again reads what the first read.
+// to half of what that pass spent, the walk is cut and names the budget. With it set to half as
+// much again as the pass spent, a pass reads the store whole and walking it a second time within
+// that pass runs into the budget; the same file opened again, a new pass with that budget, reads
+// it whole: nothing of a pass's spending is kept with the file.
 TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
 {
     const struct {
@@ -143,17 +145,32 @@ TEST(PstBudget, EachMeterCutsAPassAndTheNextPassStartsAfresh)
             EXPECT_LE(cutPass.items, first.items);
             EXPECT_LE(cutPass.attachments, first.attachments);
             EXPECT_LE(cutPass.folders, first.folders);
+        }
 
-            std::unique_ptr<rdo::PstStore> fresh = Open(path);
-            const walk::Tally again = Pass(*fresh);
-            EXPECT_EQ(again.failures, 0) << FirstError(again);
-            EXPECT_EQ(again.named, 0);
-            EXPECT_EQ(again.folders, first.folders);
-            EXPECT_EQ(again.items, first.items);
-            EXPECT_EQ(again.attachments, first.attachments);
-            EXPECT_EQ(again.unread, first.unread);
-            EXPECT_EQ(Utf8(again.subjects), Utf8(first.subjects));
-            EXPECT_EQ(Utf8(again.folderNames), Utf8(first.folderNames));
+        auto expectWhole = [&](const walk::Tally& tally) {
+            EXPECT_EQ(tally.failures, 0) << FirstError(tally);
+            EXPECT_EQ(tally.named, 0);
+            EXPECT_EQ(tally.folders, first.folders);
+            EXPECT_EQ(tally.items, first.items);
+            EXPECT_EQ(tally.attachments, first.attachments);
+            EXPECT_EQ(tally.unread, first.unread);
+            EXPECT_EQ(Utf8(tally.subjects), Utf8(first.subjects));
+            EXPECT_EQ(Utf8(tally.folderNames), Utf8(first.folderNames));
+        };
+        for (const auto& m : meters) {
+            SCOPED_TRACE(std::string("one and a half times the ") + m.meter);
+            pstfile::Budget most = full;
+            most.*m.field = spent.*m.field * 3 / 2;
+            std::unique_ptr<rdo::PstStore> pass = Open(path);
+            pass->Database().SetPassBudget(most);
+            expectWhole(Pass(*pass));
+            EXPECT_EQ(pass->Database().WorkDone().*m.field, spent.*m.field) << "two thirds of the budget spent";
+            const walk::Tally twice = Pass(*pass);
+            EXPECT_GT(Mentioning(twice, pstfile::kOverBudget), 0u) << "the store walked twice within one pass";
+
+            std::unique_ptr<rdo::PstStore> next = Open(path);
+            next->Database().SetPassBudget(most);
+            expectWhole(Pass(*next));
         }
     }
 }
@@ -434,4 +451,52 @@ TEST(PstBudget, AnUnreadableRowBlockLosesOnlyItsAttachments)
     EXPECT_EQ(tally.items, 1);
     EXPECT_EQ(tally.attachments, (kBlocks - 1) * kRows);
     EXPECT_EQ(Mentioning(tally, "cannot read attachment"), size_t{kRows}) << FirstError(tally);
+}
+
+// Objects and names are allowed for as what the file holds: in a store of compressed blocks, what
+// they inflate to. Legal stores whose folder names or property contexts compress well are read
+// whole; crafted ones sharing one compressed name among many folders are refused as they are in
+// plain blocks, the shared block allowed for once however often it is read.
+TEST(PstBudget, CompressedStoresAreAllowedForWhatTheyHoldNotForWhatTheyShare)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        int folders, items; // below the top, when read whole; 0 folders: refused
+        uint64_t pstfile::Budget::*past; // the meter a read whole spends past the file's own size
+    } cases[] = {
+        {"100 sibling folders with 10,000-character names",
+         [](const std::string& p) { hostile::LongNamedSiblings(p, 100, 10000); }, 101, 0, &pstfile::Budget::names},
+        {"100 mails of 30,000 properties",
+         [](const std::string& p) { hostile::MailsOfManyProperties(p, 100, 30000); }, 1, 100,
+         &pstfile::Budget::objects},
+        {"50 folders side by side sharing a 16,000-character name",
+         [](const std::string& p) { hostile::FoldersSharingOneName(p, 50, false, 16000, true); }, 0, 0, nullptr},
+        {"5,000 folders side by side sharing a 16,000-character name",
+         [](const std::string& p) { hostile::FoldersSharingOneName(p, 5000, false, 16000, true); }, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("store.pst");
+        c.write(path);
+        std::unique_ptr<rdo::PstStore> store = Open(path);
+        const walk::Tally tally = Pass(*store);
+        ExpectWithinBudget(store->Database());
+        const pstfile::Budget plain = pstfile::Budget::For(store->Database().FileSize());
+        if (c.folders > 0) {
+            EXPECT_EQ(tally.failures, 0) << FirstError(tally);
+            EXPECT_EQ(tally.named, 0);
+            EXPECT_EQ(tally.folders, c.folders);
+            EXPECT_EQ(tally.items, c.items);
+            // Past what the file's own size allows: read whole for what its blocks inflate to.
+            EXPECT_GT(store->Database().WorkDone().*c.past, plain.*c.past);
+        } else {
+            EXPECT_GT(Mentioning(tally, pstfile::kOverBudget), 0u) << FirstError(tally);
+            EXPECT_GT(tally.named, 0);
+            // The name's 32,000 bytes and the top folder's table: not 31,488 at each folder.
+            EXPECT_LT(store->Database().PassBudget().names - plain.names, 2 * 32000u)
+                << "the shared name is allowed for once";
+        }
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -239,4 +240,62 @@ TEST(PstCrafted, HalfAMegabyteOfNewlinesIsReadWhole)
         EXPECT_EQ(tally.items, 1);
         EXPECT_EQ(tally.failures, 0) << (tally.errors.empty() ? "" : tally.errors.front());
     }
+}
+
+// A block that failed is not read or paid for again, and fails again in the words it failed with
+// first: the block as it was first asked for, and the file.
+TEST(PstCrafted, AFailedBlockFailsAgainInItsFirstWords)
+{
+    TempDir dir;
+    const std::string path = dir.File("store.pst");
+    hostile::MailsInMissingBlocks(path, 2);
+    pstfile::NodeDatabase ndb(path);
+    auto failure = [&](uint64_t bid) {
+        try {
+            ndb.ReadBlock(bid);
+            return std::string("(read)");
+        } catch (const pstfile::FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + path + "': " + e.Cause());
+            return e.Cause();
+        }
+    };
+    const struct {
+        int mail;
+        uint64_t lowBit; // of the ID the block is first asked by
+        const char* cause;
+    } cases[] = {
+        {0, 0, "block 0x100000000 is missing"},
+        {1, 1, "block 0x100000005 is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const std::optional<pstfile::NodeEntry> node = ndb.FindNode((0x20000u + static_cast<uint32_t>(c.mail)) << 5 | 0x04);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(failure(node->dataBid | c.lowBit), c.cause);
+        const uint64_t paid = ndb.WorkDone().bytes;
+        EXPECT_EQ(failure(node->dataBid), c.cause);
+        EXPECT_EQ(failure(node->dataBid | 1), c.cause);
+        EXPECT_EQ(ndb.WorkDone().bytes, paid);
+    }
+
+    // A row block failing its checksum, asked for by each of its rows.
+    const std::string bad = dir.File("bad.pst");
+    hostile::AttachmentRowsWithBadBlock(bad, 3, 10, 1);
+    std::unique_ptr<rdo::PstStore> store = Open(bad);
+    std::shared_ptr<rdo::MessageSource> mail = InboxMail(*store);
+    std::vector<std::string> failures;
+    for (int i = 10; i < 20; ++i) {
+        try {
+            mail->Attachment(i);
+        } catch (const rdo::BackendError& e) {
+            failures.push_back(e.what());
+        }
+    }
+    ASSERT_EQ(failures.size(), 10u);
+    EXPECT_NE(failures[0].find("block 0x"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("fails its checksum"), std::string::npos) << failures[0];
+    const std::string file = "'" + bad + "': ";
+    ASSERT_NE(failures[0].find(file), std::string::npos) << failures[0];
+    for (const std::string& f : failures)
+        EXPECT_EQ(f.substr(std::min(f.find(file), f.size())), failures[0].substr(failures[0].find(file)));
 }

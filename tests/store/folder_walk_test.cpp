@@ -343,19 +343,23 @@ TEST_F(UndatedItem, AbsentPropertiesAreNoGaps)
 // sentence, or why it could not be asked. Neither changes a figure.
 TEST_F(FolderWalk, TheItemListsOwnGapsAreAskedAfterTheWalk)
 {
+    // Entries missing, store damage, a damaged part, the folder unread.
+    constexpr size_t kGapKinds = 4;
     const struct {
         const char* what;
         Fault fault;
         std::string listGaps;
+        size_t asked; // once per kind of gap, or up to the first that fails
     } cases[] = {
-        {"the list vouches for every item", [](MemoryFaults&) {}, ""},
+        {"the list vouches for every item", [](MemoryFaults&) {}, "", kGapKinds},
         {"the list has a gap",
          [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::Items, "2 rows lost"); },
-         "2 rows lost"},
+         "2 rows lost", kGapKinds},
         {"the subfolder list's gap is not the item list's",
-         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing"); }, ""},
+         [](MemoryFaults& f) { f.ListGaps("Inbox", rdo::FolderList::SubFolders, "subfolders may be missing"); }, "",
+         kGapKinds},
         {"asking fails", [](MemoryFaults& f) { f.FailCall(ObjectKind::Items, "Inbox", id::ItemsReadGapPart); },
-         InjectedCallFailure(id::ItemsReadGapPart, "Inbox")},
+         InjectedCallFailure(id::ItemsReadGapPart, "Inbox"), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,7 +372,7 @@ TEST_F(FolderWalk, TheItemListsOwnGapsAreAskedAfterTheWalk)
         EXPECT_EQ(reader.GetWalkGaps().listGaps.missing.utf8_string(), c.listGaps);
         EXPECT_EQ(reader.GetWalkGaps().itemsReadInPart, 0);
         // Asked after the last item was read: once per kind, or until asking fails.
-        ASSERT_GE(log->Count(ObjectKind::Items, id::ItemsReadGapPart), 1u);
+        ASSERT_EQ(log->Count(ObjectKind::Items, id::ItemsReadGapPart), c.asked);
         EXPECT_EQ(log->calls.back().kind, ObjectKind::Items);
         EXPECT_EQ(log->calls.back().id, id::ItemsReadGapPart);
     }

@@ -332,6 +332,32 @@ uint32_t RowsInMissingBlocks(const std::string& path, int missing)
     });
 }
 
+void MailsInMissingBlocks(const std::string& path, int mails)
+{
+    if (mails > 1000000)
+        throw WriteError("too many mails for one data tree block of rows");
+    const Replace contents = [mails](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        dataBid = RowIdTable(ndb, false);
+        constexpr size_t kRowsPerBlock = kMaxBlockData / 5;
+        std::vector<uint64_t> bids;
+        uint64_t bytes = 0;
+        Bytes rows;
+        for (int i = 0; i < mails; ++i) {
+            const uint32_t nid = MakeNid(kNidNormalMessage, 0x20000 + static_cast<uint32_t>(i));
+            Put32(rows, nid);
+            Put8(rows, 0x80); // the row ID is there
+            ndb.AddNode(nid, 0x100000000ull + 4ull * static_cast<uint64_t>(i), 0, kInbox); // blocks the file lacks
+            if (rows.size() / 5 == kRowsPerBlock || i + 1 == mails) {
+                bids.push_back(ndb.WriteBlock(rows.data(), rows.size()));
+                bytes += rows.size();
+                rows.clear();
+            }
+        }
+        subBid = ndb.WriteSubnodes({{kRowIdRows, TreeOver(ndb, bids, bytes), 0}});
+    };
+    WriteReplacing(InboxWith({}), path, ShortUnicode(), {{ContentsOf(kInbox), contents}});
+}
+
 void ContentsTablesShared(const std::string& path, int folders)
 {
     model::StoreModel store = Inbox();
@@ -647,19 +673,19 @@ void MailsSharingAttachments(const std::string& path, int mails, int attachments
                    replace);
 }
 
-void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars)
+void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars, bool compressed)
 {
     if (chained)
-        ChainsSharingOneName(path, 1, folders, chars);
+        ChainsSharingOneName(path, 1, folders, chars, compressed);
     else
-        ChainsSharingOneName(path, folders, 1, chars);
+        ChainsSharingOneName(path, folders, 1, chars, compressed);
 }
 
-void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars)
+void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars, bool compressed)
 {
     const Replace top = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
         const uint64_t name = ndb.WriteData(Utf16(std::string(static_cast<size_t>(chars), 'N')));
-        const uint64_t pc = Records(false).InSubnode(0x3001, kLongValue).Text(0x3613, "IPF.Note").Write(ndb);
+        const uint64_t pc = Records(compressed).InSubnode(0x3001, kLongValue).Text(0x3613, "IPF.Note").Write(ndb);
         const uint64_t sub = ndb.WriteSubnodes({{kLongValue, name, 0}});
         TextRows rows{{kInbox, "Inbox"}};
         for (int i = 0; i < chains * levels; ++i) {
@@ -673,9 +699,9 @@ void ChainsSharingOneName(const std::string& path, int chains, int levels, int c
             }
             ndb.AddNode(nid, pc, sub, first ? kNidIpmSubtree : CraftedFolder(static_cast<uint32_t>(i - 1)));
         }
-        TableOf(model::tag::DisplayName, rows, false)(ndb, dataBid, subBid);
+        TableOf(model::tag::DisplayName, rows, compressed)(ndb, dataBid, subBid);
     };
-    WriteReplacing(InboxWith({"One"}), path, ShortUnicode(), {{kTopHierarchy, top}});
+    WriteReplacing(InboxWith({"One"}), path, compressed ? Compressed4k() : ShortUnicode(), {{kTopHierarchy, top}});
 }
 
 void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t bytes)
@@ -698,6 +724,34 @@ void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t byte
         };
     }
     WriteReplacing(InboxWith(subjects), path, Compressed4k(), replace);
+}
+
+void LongNamedSiblings(const std::string& path, int folders, size_t chars)
+{
+    model::FolderModel inbox = model::Folder("Inbox");
+    for (int i = 0; i < folders; ++i) {
+        const std::string phrase = "Project " + std::to_string(i + 1) + " correspondence ";
+        std::string name;
+        while (name.size() < chars)
+            name += phrase;
+        name.resize(chars);
+        inbox.Sub(model::Folder(name));
+    }
+    WriteStore(model::Store("Mailbox").Add(std::move(inbox)), path, Compressed4k());
+}
+
+void MailsOfManyProperties(const std::string& path, int mails, int properties)
+{
+    if (properties > 0x9000)
+        throw WriteError("more properties than the ids from 0x6000 hold");
+    model::FolderModel inbox = model::Folder("Inbox");
+    for (int m = 0; m < mails; ++m) {
+        model::ItemModel mail = model::Mail("Mail " + std::to_string(m + 1));
+        for (int p = 0; p < properties; ++p)
+            mail.Set(static_cast<model::PropTag>(0x6000 + p) << 16 | 0x0003, static_cast<int32_t>(m + 1));
+        inbox.Add(std::move(mail));
+    }
+    WriteStore(model::Store("Mailbox").Add(std::move(inbox)), path, Compressed4k());
 }
 
 void SenderInBlocks(const std::string& path, const std::vector<size_t>& blockBytes, bool compressed)

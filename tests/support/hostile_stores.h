@@ -31,6 +31,11 @@ uint32_t SubnodeLeavesFullOfEntries(const std::string& path, int leaves);
 // whose `missing` blocks between them do not (at most 1,000).
 uint32_t RowsInMissingBlocks(const std::string& path, int missing);
 
+// Inbox holds `mails` mails (at most 1,000,000) whose nodes name data blocks the file lacks, each
+// its own; its contents table lists them by row ID alone. What a reader keeps per failed block,
+// it keeps that many times.
+void MailsInMissingBlocks(const std::string& path, int mails);
+
 // Inbox (three mails) and `folders` folders after it whose contents tables are Inbox's: the
 // same blocks, so each would count Inbox's mails again.
 void ContentsTablesShared(const std::string& path, int folders);
@@ -100,11 +105,13 @@ constexpr uint32_t CraftedFolder(uint32_t index) { return (0x4000 + index) << 5 
 // of display name `chars` times 'N'. Chained: each is the only subfolder of the one before, the
 // first below the top; else all lie side by side below the top. The crafted folders have no
 // tables: their subfolders are found through the node index, which names each one's parent.
-void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars);
+// Compressed: a 4 KiB-page store with compressed blocks, where the name inflates far past its
+// block.
+void FoldersSharingOneName(const std::string& path, int folders, bool chained, int chars, bool compressed = false);
 // `chains` chains of `levels` such folders side by side below the top, each chain's first folder
 // listed by the top's table: CraftedFolder(c * levels) to CraftedFolder(c * levels + levels - 1)
 // for chain c.
-void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars);
+void ChainsSharingOneName(const std::string& path, int chains, int levels, int chars, bool compressed = false);
 
 // As MailsListedByOtherFolders (no search folder), but the mails' nodes name `parent` as their
 // parent: no folder of the store (0, a node of another kind, a folder the store lacks).
@@ -130,5 +137,12 @@ void AttachmentRowsInBlocks(const std::string& path, int blocks, int rowsPerBloc
 // transport headers of its own of `bytes` bytes (a line naming the mail, repeated) in blocks that
 // inflate to 64 KB each.
 void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t bytes);
+
+// Not crafted either, 4 KiB-page stores with compressed blocks that hold far more than their size
+// (what a plain file of the same content would take): `folders` sibling folders below Inbox with
+// names of `chars` characters of their own (a phrase naming the folder, repeated); Inbox's `mails`
+// mails ("Mail 1"...), each with `properties` 32-bit properties of its own (all the mail's number).
+void LongNamedSiblings(const std::string& path, int folders, size_t chars);
+void MailsOfManyProperties(const std::string& path, int mails, int properties);
 
 } // namespace pst::hostile

@@ -216,9 +216,10 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
     excel.SaveAs(wxString::FromUTF8(draft), true, kFormatOmitted);
     excel.Save();
 
+    const NotReadIndex notReadOf(notRead);
     int n = 0;
     for (const auto& folder : folders)
-        SummaryRow(excel, ++n, *folder, fileName, FindNotRead(notRead, *folder) != nullptr);
+        SummaryRow(excel, ++n, *folder, fileName, notReadOf.Find(*folder) != nullptr);
     if (notRead && !notRead->empty())
         NotReadRows(excel, n, *notRead);
     excel.Save();
@@ -231,7 +232,7 @@ bool CExcelReportWriter::WriteExcelReport(wxString path, const FolderStatsList* 
             std::remove(draft.c_str());
             return false;
         }
-        DetailSheet(excel, ++i, *folder, FindNotRead(notRead, *folder));
+        DetailSheet(excel, ++i, *folder, notReadOf.Find(*folder));
     }
 
     // What the draft's saves missed, the target's save writes: only it counts.

@@ -13,12 +13,18 @@ wxString NotReadFolderText(const FolderNotRead& entry)
     return entry.folder.empty() ? file : entry.folder + " (" + file + ")";
 }
 
-const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const CFolderStats& record)
+NotReadIndex::NotReadIndex(const FoldersNotRead* notRead)
 {
     if (!notRead)
-        return nullptr;
+        return;
+    m_byRecord.reserve(notRead->size());
     for (const FolderNotRead& entry : *notRead)
-        if (entry.record == &record)
-            return &entry;
-    return nullptr;
+        if (entry.record)
+            m_byRecord.emplace(entry.record, &entry); // the first entry of a record stays
+}
+
+const FolderNotRead* NotReadIndex::Find(const CFolderStats& record) const
+{
+    const auto found = m_byRecord.find(&record);
+    return found == m_byRecord.end() ? nullptr : found->second;
 }

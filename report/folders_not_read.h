@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <unordered_map>
 #include <vector>
 
 struct FolderNotRead {
@@ -23,5 +24,15 @@ using FoldersNotRead = std::vector<FolderNotRead>;
 // also by its file) and why.
 wxString NotReadFolderText(const FolderNotRead& entry);
 inline wxString NotReadReasonText(const FolderNotRead& entry) { return ProblemsSentence(entry.problems); }
-// The entry of a summary record, or null when its folder was read in full.
-const FolderNotRead* FindNotRead(const FoldersNotRead* notRead, const CFolderStats& record);
+// The entries of a report by their summary records, built once per report: a writer asks for
+// every folder's entry, and a scan of the list for each would grow with the square of them.
+class NotReadIndex {
+public:
+    explicit NotReadIndex(const FoldersNotRead* notRead);
+    // The entry of a summary record (the first when several name it), or null when its folder
+    // was read in full.
+    const FolderNotRead* Find(const CFolderStats& record) const;
+
+private:
+    std::unordered_map<const CFolderStats*, const FolderNotRead*> m_byRecord;
+};

@@ -3,9 +3,10 @@
 #include "platform/shell/shell.h"
 #include "report/unicode_stdio_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
@@ -29,21 +30,22 @@ const char kSenderHeader[] = "<TABLE BORDER=1>\n<TR>\n<TH>S.No</TH>\n<TH>Sender 
 const char kAttachmentTypeHeader[] = "<TABLE BORDER=1>\n<TR>\n<TH>S.No</TH>\n<TH>Attachment Type Name</TH>\n"
                                      "<TH>Attachment Type Count</TH>\n<TH>Total Attachment Type size</TH>\n";
 
-wxString EscapeHtml(const wxString& text)
+// Appends the first length characters of text with "&", "<" and ">" escaped.
+void AppendEscaped(wxString& out, const wxString& text, size_t length = wxString::npos)
 {
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        if (c == '&')
+    length = std::min(length, text.length());
+    out.reserve(out.length() + length);
+    auto c = text.begin();
+    for (size_t k = 0; k < length; ++k, ++c) {
+        if (*c == '&')
             out += "&amp;";
-        else if (c == '<')
+        else if (*c == '<')
             out += "&lt;";
-        else if (c == '>')
+        else if (*c == '>')
             out += "&gt;";
         else
-            out += c;
+            out += *c;
     }
-    return out;
 }
 
 // Visits the records of a list with their positions counted from 1; an empty entry is skipped
@@ -66,70 +68,112 @@ wxString Number(int n)
     return wxString::Format("%d", n);
 }
 
-wxString DataRow(const std::vector<wxString>& cells)
-{
-    wxString row = "<TR>";
-    for (const wxString& cell : cells)
-        CHtmlReportWriter::AppendHtmlCell(row, cell);
-    return row + "</TR>\n";
-}
-
-// A folder not read in full is set apart: its figures are lower than the store's.
-const char kPartialRowStart[] = "<TR BGCOLOR=#FFE0C0>";
-
-wxString SummaryRow(const CFolderStats& folder, int n, bool partial)
-{
-    wxString row = DataRow({Number(n), folder.GetFolderName(), folder.GetItemCountText(), folder.GetTotalSizeText(),
-                    FormatItemTypeText(folder), folder.GetReadCountText(), folder.GetUnreadCountText(),
-                    folder.GetAttachmentCountText(), folder.GetEmbeddedCountText(), folder.GetShortcutCountText(),
-                    folder.GetAttachmentSizeText()});
-    if (partial)
-        row.replace(0, 4, kPartialRowStart);
-    return row;
-}
-
-wxString FolderHeading(const CFolderStats& folder, int n)
-{
-    wxString name = folder.GetFolderName();
-    while (name.EndsWith("\\"))
-        name.RemoveLast();
-    return "</script><font size=-1><H2>Report of Folder \"" + EscapeHtml(name) + "\" of S.No. \"" + Number(n) + "\"";
-}
-
-// One piece after another; the first failure stops the rest.
+// The pieces of the report go to the file through a buffer of bounded size: the file writes
+// each text it is handed at once, and a row is many pieces. No piece is copied whole into
+// another first, so a row of long folder paths costs the buffer and the path, not copies of
+// the row. The first failure stops the rest.
 class PieceWriter {
 public:
     explicit PieceWriter(CUnicodeStdioFile& file) : m_file(file) {}
     void operator()(const wxString& piece)
     {
-        if (m_ok)
-            m_ok = m_file.WriteString(piece);
+        m_buffer += piece;
+        Spill();
     }
-    bool Ok() const { return m_ok; }
+    void operator()(const char* piece)
+    {
+        m_buffer += piece;
+        Spill();
+    }
+    // The first length characters of text, escaped.
+    void Escaped(const wxString& text, size_t length = wxString::npos)
+    {
+        AppendEscaped(m_buffer, text, length);
+        Spill();
+    }
+    void Cell(const wxString& text)
+    {
+        m_buffer += "<TD>";
+        Escaped(text);
+        m_buffer += "</TD>\n";
+    }
+    // A table row of these cells.
+    void Row(std::initializer_list<wxString> cells, const char* start = "<TR>")
+    {
+        m_buffer += start;
+        for (const wxString& cell : cells)
+            Cell(cell);
+        operator()("</TR>\n");
+    }
+    // Writes what the buffer holds; true when every piece was written.
+    bool Finish()
+    {
+        WriteOut();
+        return m_ok;
+    }
 
 private:
+    static constexpr size_t kBufferChars = 64 * 1024;
+    void Spill()
+    {
+        if (m_buffer.length() >= kBufferChars)
+            WriteOut();
+    }
+    void WriteOut()
+    {
+        if (m_ok && !m_buffer.empty())
+            m_ok = m_file.WriteString(m_buffer);
+        m_buffer.clear();
+    }
+
     CUnicodeStdioFile& m_file;
+    wxString m_buffer;
     bool m_ok = true;
 };
+
+// A folder not read in full is set apart: its figures are lower than the store's.
+const char kPartialRowStart[] = "<TR BGCOLOR=#FFE0C0>";
+
+void SummaryRow(PieceWriter& write, const CFolderStats& folder, int n, bool partial)
+{
+    write.Row({Number(n), folder.GetFolderName(), folder.GetItemCountText(), folder.GetTotalSizeText(),
+               FormatItemTypeText(folder), folder.GetReadCountText(), folder.GetUnreadCountText(),
+               folder.GetAttachmentCountText(), folder.GetEmbeddedCountText(), folder.GetShortcutCountText(),
+               folder.GetAttachmentSizeText()},
+              partial ? kPartialRowStart : "<TR>");
+}
+
+void FolderHeading(PieceWriter& write, const CFolderStats& folder, int n)
+{
+    const wxString name = folder.GetFolderName();
+    size_t shown = name.length();
+    while (shown > 0 && name[shown - 1] == '\\')
+        --shown;
+    write("</script><font size=-1><H2>Report of Folder \"");
+    write.Escaped(name, shown);
+    write("\" of S.No. \"" + Number(n) + "\"");
+}
 
 void WriteFolderSection(PieceWriter& write, const CFolderStats& folder, int n, const FolderNotRead* notRead)
 {
     write(kTableEnd);
-    write(FolderHeading(folder, n));
-    if (notRead)
-        write("<P><FONT COLOR=#B00000><B>This folder was not read in full: " + EscapeHtml(NotReadReasonText(*notRead)) +
-              "</B></FONT></P>\n");
+    FolderHeading(write, folder, n);
+    if (notRead) {
+        write("<P><FONT COLOR=#B00000><B>This folder was not read in full: ");
+        write.Escaped(NotReadReasonText(*notRead));
+        write("</B></FONT></P>\n");
+    }
     write("<H2>Sender Name List");
     write(kSenderHeader);
     ForEachNumbered(folder.GetSenderList(), [&](const CSenderStats& s, int position) {
-        write(DataRow({Number(position), s.GetSenderName(), s.GetSenderEmail(), s.GetMailCountText(),
-                       s.GetMailSizeText(), s.GetAttachmentCountText(), s.GetAttachmentSizeText()}));
+        write.Row({Number(position), s.GetSenderName(), s.GetSenderEmail(), s.GetMailCountText(), s.GetMailSizeText(),
+                   s.GetAttachmentCountText(), s.GetAttachmentSizeText()});
     });
     write(kTableEnd);
     write("Attachment Type List");
     write(kAttachmentTypeHeader);
     ForEachNumbered(folder.GetAttachmentTypeList(), [&](const CAttachmentTypeStats& t, int position) {
-        write(DataRow({Number(position), t.GetTypeName(), t.GetCountText(), t.GetTotalSizeText()}));
+        write.Row({Number(position), t.GetTypeName(), t.GetCountText(), t.GetTotalSizeText()});
     });
 }
 
@@ -137,7 +181,9 @@ void WriteFolderSection(PieceWriter& write, const CFolderStats& folder, int n, c
 
 void CHtmlReportWriter::AppendHtmlCell(wxString& row, const wxString& text)
 {
-    row += "<TD>" + EscapeHtml(text) + "</TD>\n";
+    row += "<TD>";
+    AppendEscaped(row, text);
+    row += "</TD>\n";
 }
 
 bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsList* list,
@@ -158,21 +204,22 @@ bool CHtmlReportWriter::WriteHtmlReport(const wxString& path, const FolderStatsL
         write("<H2><u>Main report of OST/PST folder(s) details created at " +
               m_clock().Format("%H:%M:%S %d/%m/%Y ") + "</u></H2>\n");
         write(kSummaryHeader);
+        const NotReadIndex notReadOf(notRead);
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
-            write(SummaryRow(folder, n, FindNotRead(notRead, folder) != nullptr));
+            SummaryRow(write, folder, n, notReadOf.Find(folder) != nullptr);
         });
         write(kTableEnd);
         if (notRead && !notRead->empty()) {
             write(kNotReadHeader);
             for (const FolderNotRead& folder : *notRead)
-                write(DataRow({NotReadFolderText(folder), NotReadReasonText(folder)}));
+                write.Row({NotReadFolderText(folder), NotReadReasonText(folder)});
             write(kTableEnd);
         }
         ForEachNumbered(list, [&](const CFolderStats& folder, int n) {
-            WriteFolderSection(write, folder, n, FindNotRead(notRead, folder));
+            WriteFolderSection(write, folder, n, notReadOf.Find(folder));
         });
         write(kTableEnd);
-        ok = write.Ok() && file.Flush();
+        ok = write.Finish() && file.Flush();
     }
     ok = file.Close() && ok;
     // Only a whole report takes the name; an earlier one stays until then.

@@ -5,6 +5,11 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace runner {
 
@@ -91,15 +96,34 @@ std::optional<Options> ParseOptions(const std::vector<wxString>& args, wxString&
 
 TreeItemHandle FolderListing::InsertItem(const wxString& text, int, TreeItemHandle parent)
 {
-    const wxString prefix = parent ? DisplayPath(parent) : wxString();
-    m_nodes.push_back(Node{prefix + text + "\\"});
+    const Node* up = static_cast<const Node*>(parent);
+    m_nodes.push_back(Node{text, up, (up ? up->pathLength : 0) + text.length() + 1});
     return &m_nodes.back();
 }
 
-const wxString& FolderListing::DisplayPath(TreeItemHandle item)
+wxString FolderListing::DisplayPath(TreeItemHandle item)
 {
-    return static_cast<const Node*>(item)->path;
+    const Node* node = static_cast<const Node*>(item);
+    std::vector<const Node*> levels;
+    for (const Node* n = node; n; n = n->parent)
+        levels.push_back(n);
+    wxString path;
+    path.reserve(node->pathLength);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        path += (*level)->name;
+        path += '\\';
+    }
+    return path;
 }
+
+namespace {
+
+size_t PathHash(const wxString& path)
+{
+    return std::hash<std::wstring_view>{}(std::wstring_view(path.wc_str(), path.length()));
+}
+
+} // namespace
 
 void SelectFolders(const wxArrayString& folders, const TreeLists& lists, CTaskInfo& settings)
 {
@@ -116,22 +140,34 @@ void SelectFolders(const wxArrayString& folders, const TreeLists& lists, CTaskIn
             add(FolderListing::DisplayPath(lists.items[k]), lists.storeIds[k], lists.entryIds[k]);
         return;
     }
+    // Each listed path built once, for an index by its hash and by its store's name: the paths
+    // are not kept, and a scan of the list for every path given would grow with the product.
+    std::vector<std::pair<size_t, size_t>> byHash; // (hash of the path, item), sorted
+    byHash.reserve(lists.items.size());
+    std::map<wxString, size_t> firstOfStore; // the first item of each store part with a store ID
+    for (size_t k = 0; k < lists.items.size(); ++k) {
+        const wxString listed = FolderListing::DisplayPath(lists.items[k]);
+        byHash.emplace_back(PathHash(listed), k);
+        if (!lists.storeIds[k].empty())
+            firstOfStore.emplace(GetStorePart(listed), k);
+    }
+    std::sort(byHash.begin(), byHash.end());
     for (wxString path : folders) {
         if (!path.EndsWith("\\"))
             path += "\\";
-        wxString storeId;
-        wxString entryId;
-        for (size_t k = 0; k < lists.items.size(); ++k) {
-            const wxString& listed = FolderListing::DisplayPath(lists.items[k]);
-            if (listed == path) {
-                storeId = lists.storeIds[k];
-                entryId = lists.entryIds[k];
+        const size_t hash = PathHash(path);
+        // The first listed item of that path takes its IDs; else the path keeps the store ID of
+        // the first item of its store, if any.
+        auto same = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(hash, size_t{0}));
+        for (; same != byHash.end() && same->first == hash; ++same)
+            if (FolderListing::DisplayPath(lists.items[same->second]) == path)
                 break;
-            }
-            if (storeId.empty() && GetStorePart(listed) == GetStorePart(path))
-                storeId = lists.storeIds[k];
+        if (same != byHash.end() && same->first == hash) {
+            add(path, lists.storeIds[same->second], lists.entryIds[same->second]);
+        } else {
+            const auto store = firstOfStore.find(GetStorePart(path));
+            add(path, store == firstOfStore.end() ? wxString() : lists.storeIds[store->second], wxString());
         }
-        add(path, storeId, entryId);
     }
 }
 
@@ -243,13 +279,18 @@ int PrintingGrid::GetColumnCount() const
 GridRowHandle PrintingGrid::AddRow(int columnCount)
 {
     Flush();
-    m_rows.emplace_back(static_cast<size_t>(columnCount));
-    return static_cast<GridRowHandle>(m_rows.size() - 1);
+    m_row.assign(static_cast<size_t>(columnCount), wxString());
+    m_unprinted = true;
+    return static_cast<GridRowHandle>(m_rows++);
 }
 
 void PrintingGrid::SetItemText(GridRowHandle row, int column, const wxString& text)
 {
-    m_rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)) = text;
+    const size_t index = static_cast<size_t>(row);
+    if (index >= m_rows)
+        throw std::out_of_range("no such row");
+    if (index + 1 == m_rows && m_unprinted)
+        m_row.at(static_cast<size_t>(column)) = text;
 }
 
 void PrintingGrid::SetItemValue(GridRowHandle row, int column, std::int32_t value)
@@ -259,12 +300,15 @@ void PrintingGrid::SetItemValue(GridRowHandle row, int column, std::int32_t valu
 
 void PrintingGrid::Flush()
 {
-    for (; m_printed < m_rows.size(); ++m_printed) {
-        const std::vector<wxString>& cells = m_rows[m_printed];
-        wxString line;
-        for (size_t c = 0; c < cells.size(); ++c)
-            line += (c ? "\t" : "") + VisibleControls(cells[c]);
-        std::fprintf(m_out, "%s\n", static_cast<const char*>(line.utf8_str()));
+    if (m_unprinted) {
+        for (size_t c = 0; c < m_row.size(); ++c) {
+            if (c)
+                std::fputc('\t', m_out);
+            std::fputs(VisibleControls(m_row[c]).utf8_str(), m_out);
+        }
+        std::fputc('\n', m_out);
+        m_unprinted = false;
+        m_row.clear();
     }
     std::fflush(m_out);
 }

@@ -35,18 +35,22 @@ extern const char kUsage[];
 // cannot be used.
 std::optional<Options> ParseOptions(const std::vector<wxString>& args, wxString& error);
 
-// The store tree as the tree loader fills it, remembered as the display path of every item: the
-// store's name and each folder level down to the item, each followed by a backslash.
+// The store tree as the tree loader fills it: each item's name and parent, from which its display
+// path is built when asked (the store's name and each folder level down to the item, each
+// followed by a backslash). Paths are not kept: below a deep chain of long names each would be
+// tens of thousands of characters.
 class FolderListing : public ITreeSink {
 public:
     TreeItemHandle InsertItem(const wxString& text, int image, TreeItemHandle parent) override;
     void SetCheck(TreeItemHandle, bool) override {}
 
-    static const wxString& DisplayPath(TreeItemHandle item);
+    static wxString DisplayPath(TreeItemHandle item);
 
 private:
     struct Node {
-        wxString path;
+        wxString name;
+        const Node* parent;
+        size_t pathLength; // of its display path
     };
     std::deque<Node> m_nodes; // stable addresses: a node's address is its handle
 };
@@ -75,7 +79,8 @@ wxString VisibleControls(const wxString& text);
 // folder or item that could not be read on err. Returns the exit status (tools/README.md).
 int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err);
 
-// A grid that prints each row, its cells separated by tabs, once the job has moved past it.
+// A grid that prints each row, its cells separated by tabs, once the job has moved past it. Only
+// the row not yet printed is kept; a printed row no longer changes.
 class PrintingGrid : public IGridSink {
 public:
     explicit PrintingGrid(std::FILE* out) : m_out(out) {}
@@ -89,8 +94,9 @@ public:
 
 private:
     std::FILE* m_out;
-    std::vector<std::vector<wxString>> m_rows;
-    size_t m_printed = 0;
+    std::vector<wxString> m_row; // the last row's cells, until it is printed
+    size_t m_rows = 0;           // rows added
+    bool m_unprinted = false;
 };
 
 // A progress dialog that remembers the caption and ends the grid's printing with the loop.

@@ -237,6 +237,79 @@ TEST_F(HtmlReportTest, MarkupInNamesIsEscapedEverywhere)
         EXPECT_NE(text.Find(escaped), wxNOT_FOUND) << escaped;
 }
 
+namespace {
+
+std::u16string Utf16(const wxString& text)
+{
+    const std::wstring wide = text.ToStdWstring();
+    return std::u16string(wide.begin(), wide.end());
+}
+
+// The summary row and the section of an empty folder (n below 10), as the report writes them.
+std::u16string EmptyFolderRow(const std::u16string& escapedName, int n, bool partial)
+{
+    const std::u16string number(1, static_cast<char16_t>(u'0' + n));
+    return (partial ? u"<TR BGCOLOR=#FFE0C0>" : u"<TR>") + (u"<TD>" + number + u"</TD>\n<TD>") + escapedName +
+           u"</TD>\n<TD>0</TD>\n<TD>0 Kb</TD>\n<TD></TD>\n<TD>0</TD>\n<TD>0</TD>\n<TD>0</TD>\n<TD>0</TD>\n"
+           u"<TD>0</TD>\n<TD>0 Kb</TD>\n</TR>\n";
+}
+
+std::u16string EmptyFolderSection(const std::u16string& escapedShownName, int n, const std::u16string& notRead)
+{
+    const std::u16string number(1, static_cast<char16_t>(u'0' + n));
+    return u"</TABLE BORDER=1>\n</script><font size=-1><H2>Report of Folder \"" + escapedShownName + u"\" of S.No. \"" +
+           number + u"\"" +
+           (notRead.empty() ? u"" : u"<P><FONT COLOR=#B00000><B>This folder was not read in full: " + notRead +
+                                        u"</B></FONT></P>\n") +
+           u"<H2>Sender Name List" + kSenderHeader + u"</TABLE BORDER=1>\nAttachment Type List" +
+           kAttachmentTypeHeader;
+}
+
+std::u16string Repeated(const std::u16string& text, size_t times)
+{
+    std::u16string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+} // namespace
+
+// Stores of one name share display paths: a folder's entry is found by its record, so only the
+// second "Mailbox\Inbox\" is marked; the entries without a record (a store's top folder list) mark
+// no row. Names longer than the writer's buffer are written whole, byte for byte.
+TEST_F(HtmlReportTest, FoldersNotReadAreMarkedByTheirRecordWhateverTheNamesLength)
+{
+    for (const size_t nameChars : {size_t{5}, size_t{40000}}) {
+        SCOPED_TRACE(nameChars);
+        const wxString name = "Mailbox\\" + wxString('&', nameChars) + "\\";
+        const std::u16string escaped = u"Mailbox\\" + Repeated(u"&amp;", nameChars);
+        FolderStatsList list;
+        for (int i = 0; i < 2; ++i)
+            list.emplace_back(std::make_unique<CFolderStats>())->SetFolderName(name);
+        ReadProblem cut;
+        cut.kind = ReadProblem::Kind::ListCut;
+        cut.cause = "cut";
+        cut.storeFile = "/m.pst";
+        ReadProblem skipped = cut;
+        skipped.kind = ReadProblem::Kind::FolderSkipped;
+        skipped.cause = "gone";
+        const FoldersNotRead notRead = {{"Mailbox\\", {cut}, false}, {name, {skipped}, true, list[1].get()}};
+        const std::u16string reasonText = Utf16(NotReadReasonText(notRead[1]));
+        const std::u16string listText = Utf16(NotReadReasonText(notRead[0]));
+
+        const std::u16string text =
+            kTitle + kSummaryHeader + EmptyFolderRow(escaped + u"\\", 1, false) + EmptyFolderRow(escaped + u"\\", 2, true) +
+            u"</TABLE BORDER=1>\n<H3>Folders not read in full</H3>\n<TABLE BORDER=1>\n<TR>\n<TH>Folder Name</TH>\n"
+            u"<TH>Reason</TH>\n<TR><TD>Mailbox\\ (/m.pst)</TD>\n<TD>" + listText + u"</TD>\n</TR>\n<TR><TD>" +
+            escaped + u"\\</TD>\n<TD>" + reasonText + u"</TD>\n</TR>\n</TABLE BORDER=1>\n" +
+            EmptyFolderSection(escaped, 1, u"") + EmptyFolderSection(escaped, 2, reasonText) + u"</TABLE BORDER=1>\n";
+        const std::string path = m_dir.File("report.html");
+        ASSERT_TRUE(m_writer.WriteHtmlReport(path, &list, &notRead));
+        EXPECT_EQ(ReadBytes(path), Utf16LeFile(text));
+    }
+}
+
 TEST_F(HtmlReportTest, NoFolderToWriteInFailsAndOpensNothing)
 {
     const FolderStatsList empty;

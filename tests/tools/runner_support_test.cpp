@@ -110,6 +110,21 @@ TEST_F(RunnerSelection, GivenPathsTakeTheirIdsOrAreLookedUpByPath)
     EXPECT_EQ(Texts(settings.m_arrEntryIds), (std::vector<std::string>{"E-old", "", "", "E-sub"}));
 }
 
+// Stores of one name list the same paths: a path given takes the IDs of the first listed, and a
+// path the tree lacks the store ID of the first folder of its store that has one.
+TEST_F(RunnerSelection, OfPathsListedTwiceTheFirstTakesTheIds)
+{
+    TreeItemHandle second = listing.InsertItem("Mailbox", ITreeSink::kNoImage, nullptr);
+    Listed(listing.InsertItem("Inbox", 10, second), "S3", "E-inbox-2");
+    lists.storeIds[0] = ""; // the first store's Inbox names no store
+    wxArrayString folders;
+    for (const char* path : {"Mailbox\\Inbox\\", "Mailbox\\Gone\\"})
+        folders.Add(path);
+    SelectFolders(folders, lists, settings);
+    EXPECT_EQ(Texts(settings.m_arrStoreIds), (std::vector<std::string>{"", "S1"}));
+    EXPECT_EQ(Texts(settings.m_arrEntryIds), (std::vector<std::string>{"E-inbox", ""}));
+}
+
 TEST(RunnerPrinting, EachRowOnceWhenTheJobHasMovedPastIt)
 {
     char* buffer = nullptr;

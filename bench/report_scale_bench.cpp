@@ -1,0 +1,136 @@
+// report-runner on stores whose cost lies in their folders, not their items: its time and largest
+// resident set. Given a second runner (another build), runs the two in turn on each store.
+//
+//   report_scale_bench [--dir DIR] [--limit SECONDS] [--xlsx] [--quick] [RUNNER [OTHER-RUNNER]]
+//
+// "not read": N folders side by side, each holding one mail that cannot be opened (its node names
+// another folder as its parent), so that every folder is one the report names as not read in
+// full. Target: 100,000 folders within 15 times 10,000.
+// "long paths": a chain of 255-character names to the 32,767-character path limit, N folders
+// below its deepest, written as a mail program writes an ANSI file. Every row names a whole path:
+// the resident set should follow the file and one path, not the sum of the paths.
+//
+// Stores go to DIR (default /tmp/report-scale-bench) and are kept for the next run. --xlsx writes
+// workbooks instead of HTML; --quick leaves out the largest stores. A runner still going after
+// SECONDS (default 600) is stopped and shown as such.
+#include "bench/child_run.h"
+#include "tests/support/legal_stores.h"
+#include "tests/support/pst_writer.h"
+#include "tests/support/store_builder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifndef PEL_REPORT_RUNNER
+#define PEL_REPORT_RUNNER "report-runner"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Store {
+    std::string shape;
+    size_t folders;
+    std::function<void(const std::string&)> write;
+};
+
+void FoldersOfUnopenedMails(const std::string& path, size_t folders)
+{
+    model::StoreModel store = model::Store("Mailbox");
+    char name[24];
+    for (size_t i = 0; i < folders; ++i) {
+        std::snprintf(name, sizeof name, "F%06zu", i + 1);
+        store.Add(model::Folder(name).Add(model::Mail("Lost").Size(100)));
+    }
+    pst::WriteOptions options;
+    // Each folder's contents table lists its mail, but the mail's node names the top folder.
+    options.nodeHook = [](pst::NdbWriter& ndb, uint32_t nid, uint64_t&, uint64_t&) {
+        if ((nid & 0x1F) == pst::kNidNormalMessage)
+            ndb.Reparent(nid, pst::kNidIpmSubtree);
+    };
+    pst::WriteStore(store, path, options);
+}
+
+void LongPaths(const std::string& path, size_t folders)
+{
+    pst::WriteOptions ansi = pst::legal::Forms().front().options;
+    pst::WriteStore(pst::legal::ChainToPathLimit(255, folders), path, ansi);
+}
+
+size_t LinesStarting(const std::string& file, const std::string& start)
+{
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        lines += line.rfind(start, 0) == 0;
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir = "/tmp/report-scale-bench";
+    double limit = 600;
+    bool xlsx = false;
+    bool quick = false;
+    std::vector<std::string> runners;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--limit" && i + 1 < argc)
+            limit = std::stod(argv[++i]);
+        else if (a == "--xlsx")
+            xlsx = true;
+        else if (a == "--quick")
+            quick = true;
+        else if (a.rfind("--", 0) == 0) {
+            std::fputs("usage: report_scale_bench [--dir DIR] [--limit SECONDS] [--xlsx] [--quick] [RUNNER [OTHER]]\n",
+                       stderr);
+            return 2;
+        } else
+            runners.push_back(a);
+    }
+    if (runners.empty())
+        runners.push_back(PEL_REPORT_RUNNER);
+    fs::create_directories(dir);
+
+    std::vector<Store> stores;
+    for (size_t n : {10000, 30000, 100000})
+        if (!quick || n < 100000)
+            stores.push_back({"not read", n, [n](const std::string& p) { FoldersOfUnopenedMails(p, n); }});
+    for (size_t n : {1000, 4000})
+        if (!quick || n < 4000)
+            stores.push_back({"long paths", n, [n](const std::string& p) { LongPaths(p, n); }});
+
+    const std::string report = dir + (xlsx ? "/report.xlsx" : "/report.html");
+    std::printf("%-10s %7s %9s  %-6s %8s %9s %10s %5s %9s\n", "store", "folders", "file MB", "runner", "wall s", "RSS MB",
+                "report MB", "exit", "not read");
+    for (const Store& s : stores) {
+        const std::string path = dir + "/" + (s.shape == "not read" ? "not-read-" : "long-paths-") +
+                                 std::to_string(s.folders) + ".pst";
+        if (!fs::exists(path))
+            s.write(path);
+        const std::string profile = path + ".profile";
+        std::ofstream(profile) << path << "\n";
+        for (size_t r = 0; r < runners.size(); ++r) {
+            const std::string err = dir + "/err-" + std::to_string(r);
+            fs::remove(report);
+            const bench::Child c = bench::Run({runners[r], "--profile", profile, xlsx ? "--xlsx" : "--html", report},
+                                              dir + "/out-" + std::to_string(r), err, limit);
+            const double reportMb = fs::exists(report) ? static_cast<double>(fs::file_size(report)) / 1e6 : 0;
+            std::printf("%-10s %7zu %9.2f  %-6s %8.2f %9.1f %10.1f %5s %9zu\n", s.shape.c_str(), s.folders,
+                        static_cast<double>(fs::file_size(path)) / 1e6, r == 0 ? "first" : "second", c.wall,
+                        c.maxRssMb, reportMb, c.stopped ? "stop" : std::to_string(c.status).c_str(),
+                        LinesStarting(err, "report-runner: folder not read in full: "));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

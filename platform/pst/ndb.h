@@ -92,7 +92,7 @@ struct Budget {
     uint64_t bytes = 0;   // blocks read (their room in the file, or an eighth of what they inflate to), heap items copied
     uint64_t objects = 0; // rows of tables opened, heap B-tree records, subnodes, folders and items handed out
     uint64_t names = 0;   // characters of folder names handed out, each folder's own once
-    uint64_t paths = 0;   // characters of the folder paths handed out (callers keep them)
+    uint64_t paths = 0;   // characters of the folder paths handed out, stand-ins' too (callers keep them)
     // inflated: what the compressed blocks read so far hold beyond the room they take, each block
     // once; objects and names are allowed for it as for the file's own bytes.
     static Budget For(uint64_t fileSize, uint64_t inflated = 0);

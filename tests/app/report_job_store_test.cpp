@@ -727,3 +727,57 @@ TEST_F(LongPathJobTest, TextsLongerThanACellHoldsAreCutWithAMarkAndKeepTheirLink
         EXPECT_EQ(main->links.count(at), 1u) << at;
     EXPECT_EQ(main->links.at("B7").location, "'Detail of S. No. 3'!A1");
 }
+
+// What the tree fill knew reaches the report through the job itself, so the window's road (the
+// tree loader that shows its message) and the runner's report alike: a report of every store the
+// tree shows with a folder names the stores it shows none of, each store once, and the caption
+// counts stores by what befell them; a report of some stores names only what concerns them.
+TEST_F(StoreJobTest, TheTreeFillsStoreFactsReachTheReportCountedByStore)
+{
+    const std::string top = "Top of Personal Folders";
+    const struct {
+        const char* what;
+        std::function<void(MemoryFaults&)> fault;
+        std::vector<std::string> folders; // selected; empty: every folder
+        std::string caption;
+        size_t entries; // below the summary
+    } cases[] = {
+        {"a store left out", [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Beta"); }, {},
+         "Process completed: 1 store left out (see the report)", 1},
+        // One folder of the one store shown covers every store the tree shows.
+        {"a store left out, a report of one folder of the other",
+         [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Beta"); }, {"Alpha\\Inbox\\"},
+         "Process completed: 1 store left out (see the report)", 1},
+        // A store shown that the report does not cover: what the tree fill left out concerns it not.
+        {"a store left out, a report of one of two stores shown",
+         [](MemoryFaults& f) { f.FailFetch(ObjectKind::Store, "Beta"); }, {"Beta\\Inbox\\"},
+         "Process completed: 1 of 1 folder not read in full (see Status)", 1 /* its own row, no store */},
+        {"one store's top list cut two ways",
+         [&](MemoryFaults& f) {
+             f.ListGapPart(top, rdo::FolderList::SubFolders, 0, "2 rows lost")
+                 .ListGapPart(top, rdo::FolderList::SubFolders, 2, "the B-tree page at 0x4400 fails its checksum");
+         },
+         {}, "Process completed: 2 stores not listed in full (see the report)", 2},
+        // Read whole, the lists hide no folder: the tree fill's message named the damage.
+        {"top lists read whole through a damaged part",
+         [&](MemoryFaults& f) { f.ListGapPart(top, rdo::FolderList::SubFolders, 2, "the B-tree page at 0x4400 fails its checksum"); },
+         {}, "Process completed successfully", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Faults() = MemoryFaults();
+        c.fault(server.Faults());
+        MessageBoxRecorder messages;
+        grid = RecordingGrid();
+        dialog = RecordingDialog();
+        Select(c.folders);
+        Run();
+        EXPECT_EQ(dialog.LastCaption(), c.caption);
+        // Each store named once, beside the rows of selected folders not read.
+        const std::string notRead = NotReadText();
+        size_t stores = 0;
+        for (size_t at = notRead.find("<TR><TD>"); at != std::string::npos; at = notRead.find("<TR><TD>", at + 1))
+            ++stores;
+        EXPECT_EQ(stores, c.entries) << notRead;
+    }
+}

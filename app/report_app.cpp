@@ -156,26 +156,24 @@ void CReportApp::KeepTreeFacts(const wxArrayString& storeIds, const COutlookStor
     m_treeFacts = TreeFacts();
     m_treeFacts.storeIds.insert(storeIds.begin(), storeIds.end());
     m_treeFacts.storeIds.erase(wxString()); // folders whose store ID could not be read
-    // One entry per store, told apart by its file: a store left out, or shown without a folder.
-    auto entryOf = [&](const ReadProblem& p) -> FolderNotRead& {
-        for (FolderNotRead& entry : m_treeFacts.storesNotShown)
-            if (!p.storeFile.empty() && entry.problems.front().storeFile == p.storeFile)
-                return entry;
-        m_treeFacts.storesNotShown.push_back({p.folderPath, {}, false});
-        return m_treeFacts.storesNotShown.back();
-    };
+    // One entry per store: a store left out (one problem each), or shown without a folder (its
+    // top folder's problems).
     for (const ReadProblem& p : reader.GetLeftOutStores())
-        entryOf(p).problems.push_back(p);
-    std::set<wxString> withoutFolders;
-    for (const COutlookStore::ShownStore& shown : reader.GetShownStores())
-        if (!shown.showsFolders)
-            withoutFolders.insert(shown.file);
-    for (const ReadProblem& p : reader.GetUnlistedFolders()) {
-        if (p.topFolder && withoutFolders.count(p.storeFile) != 0)
-            entryOf(p).problems.push_back(p);
+        m_treeFacts.storesNotShown.push_back({p.folderPath, {p}, false});
+    const ReadProblems& unlisted = reader.GetUnlistedFolders();
+    for (const COutlookStore::ShownStore& shown : reader.GetShownStores()) {
+        if (shown.showsFolders)
+            continue;
+        ReadProblems top;
+        for (size_t k = shown.firstProblem; k < shown.endProblem; ++k)
+            if (unlisted[k].topFolder)
+                top.push_back(unlisted[k]);
+        if (!top.empty())
+            m_treeFacts.storesNotShown.push_back({top.front().folderPath, top, false});
+    }
+    for (const ReadProblem& p : unlisted)
         if (p.kind == ReadProblem::Kind::ListCut && (p.folderUnread || p.refused != 0))
             m_treeFacts.hiddenBelow[{p.storeFile, p.folderEntryId, p.folderPath}].push_back(p);
-    }
 }
 
 const ReadProblems* CReportApp::HiddenBelow(const ReadProblem& where) const

@@ -134,6 +134,7 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
             tree->SetCheck(storeItem, true);
             storeNames->Add(name);
             const size_t before = items->size();
+            const size_t problemsBefore = m_unlistedFolders.size();
             try {
                 AddFolderBranch(root, name + "\\", wxString(), storeItem, tree, storeIds, entryIds, items);
             } catch (const CException&) {
@@ -147,7 +148,7 @@ bool COutlookStore::FillStoreTree(ITreeSink* tree, wxArrayString* storeNames, wx
                     m_unlistedFolders.push_back(top);
                 }
             }
-            m_shownStores.push_back({m_storeFile, items->size() != before});
+            m_shownStores.push_back({m_storeFile, items->size() != before, problemsBefore, m_unlistedFolders.size()});
         } else {
             LeaveOutStore(i, name, m_storeFile, "the store has no folders");
         }

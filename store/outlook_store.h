@@ -125,11 +125,12 @@ public:
     // through damage: the folder's store file, display path (the store's name and a backslash for
     // the top folder), the kind and why.
     const ReadProblems& GetUnlistedFolders() const { return m_unlistedFolders; }
-    // The stores the last tree fill showed: each one's file ("" when the server names none) and
-    // whether it shows a folder.
+    // The stores the last tree fill showed: each one's file ("" when the server names none),
+    // whether it shows a folder, and which of GetUnlistedFolders are its own.
     struct ShownStore {
         wxString file;
         bool showsFolders = false;
+        size_t firstProblem = 0, endProblem = 0;
     };
     const std::vector<ShownStore>& GetShownStores() const { return m_shownStores; }
     // The file of the store OpenStore opened; "" when the server names none.

@@ -174,3 +174,33 @@ TEST(RunnerRun, FoldersAskedForButSkippedAreNamedOnStandardErrorAndExitThree)
         EXPECT_NE(out.Text().find(caption), std::string::npos) << out.Text();
     }
 }
+
+// Two stores of one name, the second's top folder list failing so that it shows no folder: the
+// report of every folder names that store once, below its summary and in its caption, beside the
+// other store's folders of the same paths.
+TEST(RunnerRun, AStoreShowingNoFolderBesideOneOfItsNameIsNamedOnce)
+{
+    StoreModel other = Mailbox();
+    other.root.name = "Other top";
+    MemoryServer server({Mailbox(), other});
+    server.Faults().FailCall(ObjectKind::Folder, "Other top", id::FolderFolders);
+    ScopedOleInit ole;
+    shell::ScopedOpenRecorder noViewer([](const std::string&) {});
+    ScopedAutomationClass redemption(L"Redemption.RDOSession", [&] { return server(); });
+    TempDir dir;
+    runner::Options options;
+    options.output = dir.File("report.html");
+    CReportApp app;
+    Captured out, err;
+    EXPECT_EQ(runner::Run(app, options, out.File(), err.File()), 3);
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("\nProcess completed: 1 store not listed in full (see the report)\n"), std::string::npos) << text;
+    const std::string bytes = ReadBytes(options.output.utf8_string());
+    ASSERT_GT(bytes.size(), 2u);
+    const std::string report = wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string(); // after the BOM
+    const std::string entry = "<TR><TD>Mailbox\\</TD>\n<TD>the store's top folder: subfolders may be missing: " +
+                              InjectedCallFailure(id::FolderFolders, "Other top") + "</TD>";
+    const size_t at = report.find(entry);
+    EXPECT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.find(entry, at + 1), std::string::npos) << "named once";
+}

@@ -94,6 +94,13 @@ Report RunReport(const TempDir& dir, const std::string& store, const std::vector
     return report;
 }
 
+// The store `write` puts at path, reported whole.
+Report WriteAndReport(const TempDir& dir, const std::string& path, const std::function<void(const std::string&)>& write)
+{
+    write(path);
+    return RunReport(dir, path);
+}
+
 std::string StatusOf(const Report& report, const std::string& folder)
 {
     const auto row = report.rows.find(folder);
@@ -348,8 +355,7 @@ TEST(CraftedStoresReported, WhatIsRefusedIsNamedAndNothingIsCountedTwice)
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.File("Mailbox.pst");
-        c.write(path);
-        const Report report = RunReport(dir, path);
+        const Report report = WriteAndReport(dir, path, c.write);
         EXPECT_EQ(report.status, 3) << report.err;
         EXPECT_NE(report.err.find(c.reason), std::string::npos) << report.err.substr(0, 2000);
         if (!c.folder.empty()) {
@@ -424,8 +430,7 @@ TEST(ListTextsReported, WhatIsWrittenPerFolderStaysWithinTheFileAndLegalListsPas
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.File("Mailbox.pst");
-        c.write(path);
-        const Report report = RunReport(dir, path);
+        const Report report = WriteAndReport(dir, path, c.write);
         const std::string html = HtmlReportText(dir.File("report.html"));
         if (c.whole) {
             ASSERT_EQ(report.rows.size(), static_cast<size_t>(c.folders)) << report.out.substr(0, 2000);

@@ -1,11 +1,15 @@
 // The report job: from the settings record to the report file, on the report's worker thread.
 #include "app/report_app.h"
 
+#include "platform/pst/ndb.h"
 #include "platform/shell/shell.h"
 #include "store/outlook_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,6 +129,79 @@ void AddWalkProblems(const COutlookStore::WalkGaps& gaps, const ReadProblem& whe
         add(ReadProblem::Kind::ItemsThroughDamage, gaps.listGaps.damagedPart);
 }
 
+// What a report writes of a folder's lists: its senders' names and addresses, attachment types
+// and item types. The reader charges a text that many mails share once, but the report writes it
+// with every folder that lists it: each writing is charged here, against one allowance per store
+// file and pass (each report opens its stores afresh), so that a small file cannot make a report
+// of hundreds of MB. Folder paths are the reader's to meter.
+class ListTextMeter {
+public:
+    // Charges the record's lists in the order the report writes them (item types in its summary
+    // row, then senders, then attachment types) and cuts them where the allowance of the store's
+    // file ends, which stays spent for the rest of the pass; how many entries were cut. A store
+    // that names no file (a server without files) is not metered.
+    long Charge(const wxString& storeFile, CFolderStats& record)
+    {
+        if (storeFile.empty())
+            return 0;
+        auto [it, added] = m_files.try_emplace(storeFile);
+        Meter& meter = it->second;
+        if (added) {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(storeFile.utf8_string()), error);
+            meter.left = Allowed(error ? 0 : size);
+        }
+        auto keep = [&](const auto* list, auto chars) {
+            size_t kept = 0;
+            for (const auto& entry : *list) {
+                const std::uint64_t n = chars(*entry);
+                if (meter.spent || n > meter.left) {
+                    meter.spent = true;
+                    break;
+                }
+                meter.left -= n;
+                ++kept;
+            }
+            return kept;
+        };
+        const auto* types = record.GetItemTypeList();
+        const auto* senders = record.GetSenderList();
+        const auto* attachmentTypes = record.GetAttachmentTypeList();
+        const size_t keptTypes = keep(types, [](const CItemTypeStats& t) { return t.GetTypeName().length(); });
+        const size_t keptSenders = keep(senders, [](const CSenderStats& s) {
+            return std::uint64_t{s.GetSenderName().length()} + s.GetSenderEmail().length();
+        });
+        const size_t keptAttachmentTypes =
+            keep(attachmentTypes, [](const CAttachmentTypeStats& t) { return t.GetTypeName().length(); });
+        const long cut = static_cast<long>(types->size() - keptTypes + senders->size() - keptSenders +
+                                           attachmentTypes->size() - keptAttachmentTypes);
+        if (cut != 0)
+            record.KeepListHeads(keptTypes, keptSenders, keptAttachmentTypes);
+        return cut;
+    }
+
+private:
+    static std::uint64_t Allowed(std::uint64_t fileSize)
+    {
+        // The legal extreme (bench/crafted_store_bench, "legal"): 1,000 mails, each with a sender
+        // name and address of 32,768 8-bit characters of its own (as long as the reader takes),
+        // in compressed 4 KiB pages, 7,737,344 bytes, lists 65.5 million characters: 8.5 per byte
+        // of file; the same mails in 1,000 folders of their own, 6.6. The factor leaves four
+        // times that; a text that mails of many folders share, one block in the file, is charged
+        // with every folder and runs into it.
+        constexpr std::uint64_t kCharsPerByte = 32;
+        // For files smaller than any a mail program writes (265 KB when empty).
+        constexpr std::uint64_t kCharsBase = 64ull << 10;
+        return kCharsBase + kCharsPerByte * fileSize;
+    }
+
+    struct Meter {
+        std::uint64_t left = 0; // characters
+        bool spent = false;
+    };
+    std::map<wxString, Meter> m_files;
+};
+
 } // namespace
 
 // The subfolders the tree fill refused below a folder are in no report of it, whether or not this
@@ -173,6 +250,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     bool written = false;
     std::vector<std::string> unopened; // reports the desktop had no program for
     wxString refusal; // why the report was not written over the file at path
+    ListTextMeter listTexts;
     try {
         CurrentReader reader;
         const CTimePeriod& period = m_taskInfo.m_timePeriod;
@@ -267,6 +345,13 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         skip(gaps.reason, ReadProblem::Kind::ItemListUnread);
                     } else {
                         AddWalkProblems(gaps, where, problems);
+                        if (const long cut = listTexts.Charge(where.storeFile, *record)) {
+                            ReadProblem problem = where;
+                            problem.kind = ReadProblem::Kind::EntriesNotListed;
+                            problem.cause = pstfile::kOverBudget;
+                            problem.refused = cut;
+                            problems.push_back(problem);
+                        }
                         // Folders below it that cannot be listed are left out of any report.
                         if (!m_bStop)
                             CheckSubFolderList(folder, where, problems);

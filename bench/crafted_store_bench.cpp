@@ -1,12 +1,13 @@
 // Crafted stores at the sizes that once cost minutes or gigabytes, each reported by report-runner
-// (every folder, HTML): its time, largest resident set, exit status and how many lines of
-// standard error name what was cut or refused. Given a second runner (another build), runs the
+// (every folder, HTML): its time, largest resident set, the report's size, exit status and how
+// many lines of standard error name what was cut or refused. The legal extremes that a bound must
+// let through are run as well. Given a second runner (another build), runs the
 // two in turn on each store.
 //
-//   crafted_store_bench [--dir DIR] [--limit SECONDS] [RUNNER [OTHER-RUNNER]]
+//   crafted_store_bench [--dir DIR] [--limit SECONDS] [--only TEXT] [RUNNER [OTHER-RUNNER]]
 //
 // Stores go to DIR (default /tmp/crafted-bench); a runner still going after SECONDS (default
-// 120) is stopped and shown as such.
+// 120) is stopped and shown as such; with --only, just the stores whose name holds TEXT.
 #include "bench/child_run.h"
 #include "tests/support/hostile_stores.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 {
     std::string dir = "/tmp/crafted-bench";
     double limit = 120;
+    std::string only;
     std::vector<std::string> runners;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
             dir = argv[++i];
         else if (a == "--limit" && i + 1 < argc)
             limit = std::stod(argv[++i]);
+        else if (a == "--only" && i + 1 < argc)
+            only = argv[++i];
         else
             runners.push_back(a);
     }
@@ -73,9 +77,19 @@ int main(int argc, char** argv)
          [](const std::string& p) { hostile::ChainsSharingOneName(p, 10, 10, 3000); }},
         {"5 mails naming themselves in three tables", [](const std::string& p) { hostile::MailsOfThemselves(p, 5, 2); }},
         {"400,000 mails naming missing blocks", [](const std::string& p) { hostile::MailsInMissingBlocks(p, 400000); }},
+        {"1,000 folders sharing a 32 KiB sender",
+         [](const std::string& p) { hostile::MailsSharingOneSender(p, 32768, 1000); }},
+        {"400 folders sharing a 32 KiB sender", [](const std::string& p) { hostile::MailsSharingOneSender(p, 32768, 400); }},
+        {"legal: 1,000 mails of 32,768-char senders",
+         [](const std::string& p) { hostile::MailsWithLongSenders(p, 1, 1000, 32768); }},
+        {"legal: 1,000 folders of a 32,768-char sender",
+         [](const std::string& p) { hostile::MailsWithLongSenders(p, 1000, 1, 32768); }},
     };
-    std::printf("%-48s %9s  %-8s %8s %9s %5s %6s\n", "store", "size", "runner", "wall s", "RSS MB", "exit", "named");
+    std::printf("%-48s %9s  %-8s %8s %9s %9s %5s %6s\n", "store", "size", "runner", "wall s", "RSS MB", "out MB",
+                "exit", "named");
     for (size_t s = 0; s < stores.size(); ++s) {
+        if (std::string(stores[s].name).find(only) == std::string::npos)
+            continue;
         const std::string path = dir + "/crafted-" + std::to_string(s) + ".pst";
         if (!fs::exists(path))
             stores[s].write(path);
@@ -83,10 +97,14 @@ int main(int argc, char** argv)
         std::ofstream(profile) << path << "\n";
         for (size_t r = 0; r < runners.size(); ++r) {
             const std::string err = dir + "/err-" + std::to_string(s) + "-" + std::to_string(r);
-            const bench::Child c = bench::Run({runners[r], "--profile", profile, "--html", dir + "/report.html"},
-                                              dir + "/out", err, limit);
-            std::printf("%-48s %9ju  %-8s %8.2f %9.1f %5s %6zu\n", stores[s].name, static_cast<uintmax_t>(fs::file_size(path)),
-                        r == 0 ? "first" : "second", c.wall, c.maxRssMb,
+            const std::string report = dir + "/report.html";
+            fs::remove(report);
+            const bench::Child c = bench::Run({runners[r], "--profile", profile, "--html", report}, dir + "/out", err, limit);
+            std::error_code none;
+            const uintmax_t written = fs::file_size(report, none);
+            std::printf("%-48s %9ju  %-8s %8.2f %9.1f %9.1f %5s %6zu\n", stores[s].name,
+                        static_cast<uintmax_t>(fs::file_size(path)), r == 0 ? "first" : "second", c.wall, c.maxRssMb,
+                        none ? 0.0 : static_cast<double>(written) / 1e6,
                         c.stopped ? "stop" : std::to_string(c.status).c_str(), NamedLines(err));
         }
     }

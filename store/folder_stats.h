@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,18 @@ public:
 
     const List* Records() const { return &m_records; }
 
+    // Keeps the first n records; the others leave the list and the index.
+    void KeepFirst(std::size_t n)
+    {
+        if (n >= m_records.size())
+            return;
+        std::unordered_set<const Record*> dropped;
+        for (std::size_t i = n; i < m_records.size(); ++i)
+            dropped.insert(m_records[i].get());
+        std::erase_if(m_index, [&](const auto& entry) { return dropped.count(entry.second) != 0; });
+        m_records.resize(n);
+    }
+
 private:
     List m_records;
     std::unordered_map<Key, Record*, Hash> m_index;
@@ -177,6 +190,14 @@ public:
     wxString GetShortcutCountText() const;
     wxString GetTotalSizeText() const { return FormatSizeText(m_nTotalSize); }
     wxString GetAttachmentSizeText() const { return FormatSizeText(m_nAttachmentSize); }
+
+    // Keeps the first records of each list, as far as a report may write them; the figures stay.
+    void KeepListHeads(std::size_t itemTypes, std::size_t senders, std::size_t attachmentTypes)
+    {
+        m_itemTypes.KeepFirst(itemTypes);
+        m_senders.KeepFirst(senders);
+        m_attachmentTypes.KeepFirst(attachmentTypes);
+    }
 
     // The owned lists, never null, in first-seen order.
     const SenderStatsList* GetSenderList() const { return m_senders.Records(); }

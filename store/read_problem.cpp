@@ -36,6 +36,9 @@ wxString ProblemSentence(const ReadProblem& p)
     case Kind::ItemsMayBeMissing: return "items may be missing: " + p.cause;
     case Kind::ItemsThroughDamage:
         return "items were read through a damaged part of the file that could not be checked (" + p.cause + ")";
+    case Kind::EntriesNotListed:
+        return wxString::Format("%ld of its senders and types %s not listed: ", p.refused, p.refused == 1 ? "is" : "are") +
+               p.cause;
     }
     return p.cause;
 }

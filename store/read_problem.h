@@ -18,6 +18,7 @@ struct ReadProblem {
         ItemsNotRead,       // items left out (unopened) or counted with what could be read (damaged)
         ItemsMayBeMissing,  // the item list says items may be missing from it
         ItemsThroughDamage, // items read through a part of the file that could not be checked
+        EntriesNotListed,   // counted, but senders and types past the report's budget are not listed
     };
     Kind kind = Kind::FolderSkipped;
     wxString storeFile;    // "" when the store server names none
@@ -28,7 +29,8 @@ struct ReadProblem {
     wxString cause;        // why, naming neither the file nor the folder
     long unopened = 0;     // ItemsNotRead
     long damaged = 0;      // ItemsNotRead
-    long refused = 0;      // ListCut: subfolders not listed, with all below them (cause: why)
+    long refused = 0;      // ListCut: subfolders not listed, with all below them; EntriesNotListed:
+                           // senders, attachment types and item types left out (cause: why)
 };
 using ReadProblems = std::vector<ReadProblem>;
 

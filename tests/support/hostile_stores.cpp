@@ -575,6 +575,37 @@ void LongSenderInSeveralFolders(const std::string& path, uint64_t bytes, int oth
     WriteReplacing(InboxWith({"Long sender"}, otherFolders), path, Compressed4k(), replace);
 }
 
+void MailsSharingOneSender(const std::string& path, uint64_t bytes, int folders)
+{
+    const Replace top = [=](NdbWriter& ndb, uint64_t& dataBid, uint64_t& subBid) {
+        const uint64_t folderPc = Records(true).Text(0x3001, "Shared").Text(0x3613, "IPF.Note").Write(ndb);
+        const uint64_t value = Repeated(ndb, Utf16Unit(u'S'), bytes, true);
+        const uint64_t mailPc = Records(true)
+                                    .InSubnode(0x0C1A, kLongValue)
+                                    .InSubnode(0x0C1F, kLongValue)
+                                    .Text(0x0C1E, "SMTP")
+                                    .Text(0x0037, "Shared sender")
+                                    .Text(0x001A, "IPM.Note")
+                                    .Int(0x0E07, kRead)
+                                    .Write(ndb);
+        const uint64_t mailSub = ndb.WriteSubnodes({{kLongValue, value, 0}});
+        TextRows rows{{kInbox, "Inbox"}};
+        for (int i = 0; i < folders; ++i) {
+            const uint32_t folder = CraftedFolder(static_cast<uint32_t>(i));
+            rows.emplace_back(folder, "Shared");
+            if (i > 0) {
+                ndb.AddReference(folderPc);
+                ndb.AddReference(mailPc);
+                ndb.AddReference(mailSub);
+            }
+            ndb.AddNode(folder, folderPc, 0, kNidIpmSubtree);
+            ndb.AddNode(MakeNid(kNidNormalMessage, 0x30000 + static_cast<uint32_t>(i)), mailPc, mailSub, folder);
+        }
+        TableOf(model::tag::DisplayName, rows, true)(ndb, dataBid, subBid);
+    };
+    WriteReplacing(InboxWith({}), path, Compressed4k(), {{kTopHierarchy, top}});
+}
+
 void NewlineHeaders(const std::string& path, uint64_t bytes, bool compressed)
 {
     WriteReplacing(InboxWith({"Headers"}), path, compressed ? Compressed4k() : WriteOptions{},
@@ -738,6 +769,33 @@ void LongNamedSiblings(const std::string& path, int folders, size_t chars)
         inbox.Sub(model::Folder(name));
     }
     WriteStore(model::Store("Mailbox").Add(std::move(inbox)), path, Compressed4k());
+}
+
+void MailsWithLongSenders(const std::string& path, int folders, int mails, size_t chars)
+{
+    if (chars > 32768)
+        throw WriteError("a sender's text is at most 32,768 8-bit characters");
+    auto text = [chars](const std::string& phrase) {
+        std::string out;
+        while (out.size() < chars)
+            out += phrase;
+        out.resize(chars);
+        return out;
+    };
+    model::StoreModel store = model::Store("Mailbox");
+    int n = 0;
+    for (int f = 0; f < folders; ++f) {
+        model::FolderModel folder = model::Folder(f == 0 ? "Inbox" : "Folder " + std::to_string(f + 1));
+        for (int m = 0; m < mails; ++m) {
+            const std::string number = std::to_string(++n);
+            folder.Add(model::Mail("Mail " + number)
+                           .Set(0x0C1A001E, text("Sender " + number + " of the long names "))
+                           .Set(0x0C1E001E, std::string("SMTP"))
+                           .Set(0x0C1F001E, text("sender" + number + ".long.address.")));
+        }
+        store.Add(std::move(folder));
+    }
+    WriteStore(store, path, Compressed4k());
 }
 
 void MailsOfManyProperties(const std::string& path, int mails, int properties)

@@ -78,6 +78,11 @@ void TextsSharingOneValue(const std::string& path, uint64_t bytes);
 // Inbox's one mail has a sender name of `bytes` bytes and is listed in Inbox and the
 // `otherFolders` folders after it.
 void LongSenderInSeveralFolders(const std::string& path, uint64_t bytes, int otherFolders);
+// `folders` folders "Shared" after an empty Inbox, one property context, with no tables: each
+// holds one mail of its own ("Shared sender"), found through the node index, and the mails are one
+// property context whose SMTP sender name and address are one value of `bytes` bytes (UTF-16 'S')
+// in compressed blocks.
+void MailsSharingOneSender(const std::string& path, uint64_t bytes, int folders);
 // Inbox's one mail, "Headers", has transport headers of `bytes` bytes of newlines; in a
 // 4 KiB-page store with compressed blocks, or in a Unicode store (plain blocks).
 void NewlineHeaders(const std::string& path, uint64_t bytes, bool compressed);
@@ -143,6 +148,11 @@ void MailsWithInflatingHeaders(const std::string& path, int mails, uint64_t byte
 // names of `chars` characters of their own (a phrase naming the folder, repeated); Inbox's `mails`
 // mails ("Mail 1"...), each with `properties` 32-bit properties of its own (all the mail's number).
 void LongNamedSiblings(const std::string& path, int folders, size_t chars);
+// `folders` folders ("Inbox", then "Folder 2"...) of `mails` mails each ("Mail 1"...), every mail
+// with an SMTP sender name and address of `chars` 8-bit characters of its own (a phrase naming
+// the mail, repeated; at most 32,768, as far as the reader takes such a text).
+void MailsWithLongSenders(const std::string& path, int folders, int mails, size_t chars);
+
 void MailsOfManyProperties(const std::string& path, int mails, int properties);
 
 } // namespace pst::hostile

@@ -94,6 +94,13 @@ Report RunReport(const TempDir& dir, const std::string& store, const std::vector
     return report;
 }
 
+// The store `write` puts at path, reported whole.
+Report WriteAndReport(const TempDir& dir, const std::string& path, const std::function<void(const std::string&)>& write)
+{
+    write(path);
+    return RunReport(dir, path);
+}
+
 std::string StatusOf(const Report& report, const std::string& folder)
 {
     const auto row = report.rows.find(folder);
@@ -348,8 +355,7 @@ TEST(CraftedStoresReported, WhatIsRefusedIsNamedAndNothingIsCountedTwice)
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.File("Mailbox.pst");
-        c.write(path);
-        const Report report = RunReport(dir, path);
+        const Report report = WriteAndReport(dir, path, c.write);
         EXPECT_EQ(report.status, 3) << report.err;
         EXPECT_NE(report.err.find(c.reason), std::string::npos) << report.err.substr(0, 2000);
         if (!c.folder.empty()) {
@@ -375,5 +381,124 @@ TEST(CraftedStoresReported, WhatIsRefusedIsNamedAndNothingIsCountedTwice)
             ASSERT_TRUE(report.rows.count(other)) << report.out.substr(0, 2000);
             EXPECT_EQ(report.rows.at(other)[kGridItems], items) << other;
         }
+    }
+}
+
+namespace {
+// The sender names and addresses of MailsWithLongSenders' first `mails` mails: how each cell starts,
+// and its length.
+std::vector<std::pair<std::string, size_t>> LongSenders(int mails)
+{
+    std::vector<std::pair<std::string, size_t>> cells;
+    for (int n = 1; n <= mails; ++n) {
+        cells.emplace_back("Sender " + std::to_string(n) + " of the long names Sender", 32768);
+        cells.emplace_back("sender" + std::to_string(n) + ".long.address.sender", 32768);
+    }
+    return cells;
+}
+} // namespace
+
+// What a report writes of each folder's lists (senders' names and addresses, attachment types,
+// item types) is charged each time it is written, against an allowance that follows the file's
+// size: a sender that the mails of many folders share, one block in the file, is listed until the
+// allowance ends, and the folders past it are still counted and name why their lists are cut.
+// Senders of their own, as long as the format lets them be, are listed whole, as is a store a
+// mail program writes.
+TEST(ListTextsReported, WhatIsWrittenPerFolderStaysWithinTheFileAndLegalListsPassWhole)
+{
+    // The allowance report_job.cpp documents: characters per byte of the file, and a base.
+    constexpr uint64_t kCharsPerByte = 32, kCharsBase = 64 << 10;
+    const std::string shared(16384, 'S'); // 32 KiB of UTF-16
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        int folders;
+        // Whole: the sender cells the report lists (the first characters of each, and its length).
+        std::vector<std::pair<std::string, size_t>> senders;
+        bool whole;
+    } cases[] = {
+        {"400 folders whose mails share one sender name and address of 32 KiB",
+         [](const std::string& p) { pst::hostile::MailsSharingOneSender(p, 32768, 400); }, 400, {}, false},
+        {"one folder of 20 mails, each with a sender name and address of 32,768 characters of its own",
+         [](const std::string& p) { pst::hostile::MailsWithLongSenders(p, 1, 20, 32768); }, 1, LongSenders(20), true},
+        {"20 folders of one such mail each",
+         [](const std::string& p) { pst::hostile::MailsWithLongSenders(p, 20, 1, 32768); }, 20, LongSenders(20), true},
+        {"a store a mail program writes", [](const std::string& p) { pst::WriteStore(Mailbox(), p); }, 4,
+         {{"Ann", 3}, {"ann@example.com", 15}, {"Bob", 3}, {"Cy", 2}, {"Dee", 3}, {"dee@example.com", 15}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("Mailbox.pst");
+        const Report report = WriteAndReport(dir, path, c.write);
+        const std::string html = HtmlReportText(dir.File("report.html"));
+        if (c.whole) {
+            ASSERT_EQ(report.rows.size(), static_cast<size_t>(c.folders)) << report.out.substr(0, 2000);
+            EXPECT_EQ(report.status, 0) << report.err.substr(0, 2000);
+            EXPECT_EQ(report.err, "");
+            for (const auto& [folder, cells] : report.rows)
+                EXPECT_EQ(cells[kGridStatus], "Done") << folder;
+            EXPECT_EQ(HtmlNotRead(dir.File("report.html")), std::nullopt);
+            for (const auto& [start, length] : c.senders) {
+                const size_t at = html.find("<TD>" + start);
+                ASSERT_NE(at, std::string::npos) << start;
+                EXPECT_EQ(html.find("</TD>", at) - at - 4, length) << start;
+            }
+            continue;
+        }
+        EXPECT_EQ(report.status, 3) << report.err.substr(0, 2000);
+        const std::string cell = "<TD>" + shared + "</TD>";
+        size_t listed = 0;
+        for (size_t at = html.find(cell); at != std::string::npos; at = html.find(cell, at + cell.size()))
+            ++listed;
+        // Name and address, once each per folder that lists the sender.
+        EXPECT_EQ(listed % 2, 0u);
+        listed /= 2;
+        EXPECT_GT(listed, 0u);
+        EXPECT_LT(listed, static_cast<size_t>(c.folders));
+        EXPECT_LE(listed * 2 * shared.size(), kCharsBase + kCharsPerByte * std::filesystem::file_size(path));
+        // The folders before the allowance ends are whole; every later one is counted, cut and
+        // named, on its row, on standard error and in the report's list.
+        const auto notRead = HtmlNotRead(dir.File("report.html"));
+        ASSERT_TRUE(notRead.has_value());
+        EXPECT_EQ(notRead->size(), c.folders - listed);
+        // The crafted folders share one name: their rows are told apart by their order.
+        const std::string folder = "Mailbox\\Shared\\";
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(report.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string text; std::getline(fields, text, '\t');)
+                cells.push_back(text);
+            if (!cells.empty() && cells[0] == folder)
+                rows.push_back(cells);
+        }
+        ASSERT_EQ(rows.size(), static_cast<size_t>(c.folders)) << report.out.substr(0, 2000);
+        size_t done = 0;
+        for (const std::vector<std::string>& cells : rows) {
+            ASSERT_EQ(cells.size(), 9u);
+            EXPECT_EQ(cells[1 + kGridItems], "1");
+            const std::string& status = cells[1 + kGridStatus];
+            if (status == "Done") {
+                EXPECT_EQ(done++, &cells - rows.data()) << "a folder listed whole after the allowance ended";
+                EXPECT_EQ(cells[3], "Email (1)"); // the item types
+                continue;
+            }
+            EXPECT_TRUE(status == std::string("1 of its senders and types is not listed: ") + pstfile::kOverBudget ||
+                        status == std::string("2 of its senders and types are not listed: ") + pstfile::kOverBudget)
+                << status;
+            EXPECT_NE(report.err.find("report-runner: folder not read in full: " + folder + ": " + status + "\n"),
+                      std::string::npos);
+            EXPECT_TRUE(std::count(notRead->begin(), notRead->end(), NotRead{folder, status})) << status;
+        }
+        for (const auto& [path, figures] : report.summary)
+            EXPECT_EQ(figures[kItems], path == folder ? "1" : "0") << path;
+        EXPECT_EQ(done, listed);
+        // The empty Inbox is asked for too.
+        EXPECT_NE(report.out.find("Process completed: " + std::to_string(c.folders - listed) + " of " +
+                                  std::to_string(c.folders + 1) + " folders not read in full"),
+                  std::string::npos)
+            << report.out.substr(report.out.size() > 300 ? report.out.size() - 300 : 0);
     }
 }

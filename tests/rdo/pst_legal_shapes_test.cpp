@@ -272,6 +272,9 @@ TEST(PstRefusals, AreNamedInTheReportTheCaptionAndStderr)
              pst::WriteStore(store, p);
          },
          "1 subfolder is not listed, nor what lies below: its path would be longer than 32,767 characters", "\\"},
+        // Refused together, they cost one entry, not a row and a line each.
+        {"200 folders past the path limit", [](const std::string& p) { pst::WriteStore(legal::ChainToPathLimit(255, 200, 1), p); },
+         "200 subfolders are not listed, nor what lies below: its path would be longer than 32,767 characters", "\\"},
         {"a folder listed twice",
          [](const std::string& p) {
              pst::WriteOptions options;

@@ -34,6 +34,22 @@ wxString FormatSizeText(std::uint64_t bytes)
     return wxString(std::to_string(kb)) + " Kb";
 }
 
+void CFolderStats::SetFolderName(const wxString& name)
+{
+    m_folderName = name.utf8_string();
+    m_folderNameWide.clear();
+    if (wxString::FromUTF8(m_folderName) != name) {
+        m_folderName.clear();
+        m_folderNameWide = name;
+    }
+    m_folderName.shrink_to_fit();
+}
+
+wxString CFolderStats::GetFolderName() const
+{
+    return m_folderName.empty() ? m_folderNameWide : wxString::FromUTF8(m_folderName);
+}
+
 wxString CAttachmentTypeStats::GetCountText() const { return NumberText(m_nCount); }
 
 wxString CSenderStats::GetMailCountText() const { return NumberText(m_nMailCount); }

@@ -1,5 +1,6 @@
 #include "folder_stats.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -32,6 +33,24 @@ wxString FormatSizeText(std::uint64_t bytes)
     if ((bytes & 1023) >= 512)
         ++kb;
     return wxString(std::to_string(kb)) + " Kb";
+}
+
+void CFolderStats::SetFolderName(const wxString& name)
+{
+    // UTF-8 carries every Unicode scalar value, and nothing else a wchar_t may hold.
+    const wchar_t* p = name.wc_str();
+    const bool unicode = std::none_of(p, p + name.length(), [](wchar_t c) {
+        const auto u = static_cast<std::uint32_t>(c);
+        return (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF;
+    });
+    m_folderName = unicode ? name.utf8_string() : std::string();
+    m_folderName.shrink_to_fit();
+    m_folderNameWide = unicode ? wxString() : name;
+}
+
+wxString CFolderStats::GetFolderName() const
+{
+    return m_folderName.empty() ? m_folderNameWide : wxString::FromUTF8Unchecked(m_folderName);
 }
 
 wxString CAttachmentTypeStats::GetCountText() const { return NumberText(m_nCount); }

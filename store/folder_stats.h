@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -153,7 +154,7 @@ public:
     CFolderStats(const CFolderStats&) = delete;
     CFolderStats& operator=(const CFolderStats&) = delete;
 
-    void SetFolderName(wxString name) { m_strFolderName = std::move(name); }
+    void SetFolderName(const wxString& name);
     void AddItemCount(int n) { m_nItemCount += n; }
     void AddTotalSize(std::uint64_t amount) { m_nTotalSize += amount; }
     void AddReadCount(int n) { m_nReadCount += n; }
@@ -172,7 +173,7 @@ public:
     void AddAttachmentType(const CAttachmentTypeStats* candidate);
     void AddItemType(const CItemTypeStats* candidate);
 
-    wxString GetFolderName() const { return m_strFolderName; }
+    wxString GetFolderName() const;
     int GetItemCount() const { return m_nItemCount; }
     std::uint64_t GetTotalSize() const { return m_nTotalSize; }
     int GetReadCount() const { return m_nReadCount; }
@@ -205,7 +206,11 @@ public:
     const ItemTypeStatsList* GetItemTypeList() const { return m_itemTypes.Records(); }
 
 private:
-    wxString m_strFolderName; // the folder display path, trailing backslash included
+    // The folder display path, trailing backslash included. A path may reach 32,767 characters and
+    // every folder of a report keeps one: UTF-8 keeps it at a byte a character for most names,
+    // where wxString takes four. A name UTF-8 cannot carry (a lone surrogate) stays wide.
+    std::string m_folderName;
+    wxString m_folderNameWide;
     int m_nItemCount = 0;
     std::uint64_t m_nTotalSize = 0;
     int m_nReadCount = 0;

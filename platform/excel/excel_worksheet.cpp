@@ -201,7 +201,8 @@ HRESULT CXlRange::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params
                 VariantClear(result);
             return S_OK;
         }
-        return cell->kind == xl::Cell::Kind::Text ? ReturnString(result, cell->text) : ReturnDouble(result, cell->number);
+        return cell->kind == xl::Cell::Kind::Text ? ReturnString(result, cell->text.Wide())
+                                                  : ReturnDouble(result, cell->number);
     }
     case kNumberFormat:
         return ReturnString(result, sheet.StyleOf(area.first).numberFormat);
@@ -248,6 +249,7 @@ HRESULT CXlRange::PutValue(const Call& call)
         }
         double number = 0;
         const bool numeric = ParseNumber(text, number);
+        const xl::Text compact(text); // one buffer for every cell of the range
         for (int r = area.first.row; r <= area.last.row; ++r) {
             for (int c = area.first.column; c <= area.last.column; ++c) {
                 const xl::Area one{xl::CellRef{r, c}, xl::CellRef{r, c}};
@@ -255,7 +257,7 @@ HRESULT CXlRange::PutValue(const Call& call)
                 if (numeric && sheet.StyleOf(one.first).numberFormat != "@")
                     sheet.SetNumber(one, number);
                 else
-                    sheet.SetText(one, text);
+                    sheet.SetText(one, compact);
             }
         }
         return S_OK;
@@ -383,11 +385,12 @@ HRESULT CXlHyperlinks::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p
     xl::Sheet& sheet = *m_place.sheet;
     const xl::CellRef cell = range->Place().area.first;
     const xl::Cell* current = sheet.Find(cell);
+    // The cell and the link share the one text they show.
+    link.display = xl::Text(text);
     if (!text.empty())
-        sheet.SetText(xl::Area{cell, cell}, text);
+        sheet.SetText(xl::Area{cell, cell}, link.display);
     else if (!current || current->kind == xl::Cell::Kind::Empty)
         sheet.SetText(xl::Area{cell, cell}, link.subAddress);
-    link.display = text;
     sheet.SetHyperlink(cell, std::move(link));
     if (result)
         VariantClear(result);

@@ -45,6 +45,72 @@ bool ParseCell(const wxString& text, size_t& pos, CellRef& out)
 }
 } // namespace
 
+Text::Text(const wxString& text)
+{
+    if (text.empty())
+        return;
+    const wchar_t* p = text.wc_str();
+    const size_t n = text.length();
+    std::string bytes;
+    bytes.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = static_cast<uint32_t>(p[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        // The lead byte's marker and the continuation bytes that follow it, by the value's width.
+        int more = 0;
+        uint32_t lead = 0;
+        if (c < 0x800) {
+            more = 1, lead = 0xC0;
+        } else if (c < 0x10000) {
+            more = 2, lead = 0xE0;
+        } else if (c < 0x200000) {
+            more = 3, lead = 0xF0;
+        } else if (c < 0x4000000) {
+            more = 4, lead = 0xF8;
+        } else if (c < 0x80000000) {
+            more = 5, lead = 0xFC;
+        } else {
+            more = 6, lead = 0xFE;
+        }
+        bytes += static_cast<char>(lead | (more == 6 ? 0 : c >> (6 * more)));
+        for (int k = more - 1; k >= 0; --k)
+            bytes += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+    }
+    bytes.shrink_to_fit(); // kept as long as the cell: no room for growth
+    m_bytes = std::make_shared<const std::string>(std::move(bytes));
+}
+
+const std::string& Text::Bytes() const
+{
+    static const std::string empty;
+    return m_bytes ? *m_bytes : empty;
+}
+
+uint32_t Text::Next(const std::string& bytes, size_t& pos)
+{
+    const auto lead = static_cast<unsigned char>(bytes[pos++]);
+    if (lead < 0x80)
+        return lead;
+    const int more = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : lead < 0xFE ? 5 : 6;
+    uint32_t c = more == 6 ? 0 : lead & (0x3F >> more);
+    for (int k = 0; k < more && pos < bytes.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(bytes[pos++]) & 0x3F);
+    return c;
+}
+
+wxString Text::Wide() const
+{
+    const std::string& bytes = Bytes();
+    std::wstring wide;
+    wide.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();)
+        wide += static_cast<wchar_t>(Next(bytes, pos));
+    return wxString(wide);
+}
+
 Area Area::Spanning(CellRef a, CellRef b)
 {
     return Area{CellRef{std::min(a.row, b.row), std::min(a.column, b.column)},
@@ -158,11 +224,12 @@ const CellStyle& Sheet::StyleOf(CellRef c) const
     return m_styles.At(cell ? cell->style : 0);
 }
 
-void Sheet::SetText(const Area& area, const wxString& text)
+void Sheet::SetText(const Area& area, const Text& text)
 {
     ForEachCell(area, [&](Cell& cell) {
         cell.kind = Cell::Kind::Text;
-        cell.text = text;
+        if (!(cell.text == text))
+            cell.text = text;
     });
 }
 
@@ -170,7 +237,7 @@ void Sheet::SetNumber(const Area& area, double value)
 {
     ForEachCell(area, [&](Cell& cell) {
         cell.kind = Cell::Kind::Number;
-        cell.text.clear();
+        cell.text = Text();
         cell.number = value;
     });
 }
@@ -179,7 +246,7 @@ void Sheet::Clear(const Area& area)
 {
     ForEachCell(area, [](Cell& cell) {
         cell.kind = Cell::Kind::Empty;
-        cell.text.clear();
+        cell.text = Text();
     });
 }
 
@@ -207,7 +274,7 @@ void Sheet::Merge(Area area)
         auto& [ref, cell] = *it;
         if (area.Contains(ref) && ref != area.first) {
             cell.kind = Cell::Kind::Empty;
-            cell.text.clear();
+            cell.text = Text();
         }
     }
     Touch();

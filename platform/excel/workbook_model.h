@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace xl {
@@ -75,10 +76,32 @@ private:
     std::map<CellStyle, int> m_index;
 };
 
+// A cell's text as the workbook keeps it: each character in the byte pattern of UTF-8, the
+// pattern stretched to any wchar_t value (a lone surrogate, a value past Unicode) so that the
+// text comes back exactly as it was given. Most texts take a byte a character where wxString
+// takes four, and copies share one buffer: a link shows the text of its cell without a copy.
+class Text {
+public:
+    Text() = default;
+    explicit Text(const wxString& text);
+
+    bool empty() const { return !m_bytes; }
+    // The encoded characters; for a text of valid Unicode, its UTF-8.
+    const std::string& Bytes() const;
+    wxString Wide() const;
+    bool operator==(const Text& o) const { return m_bytes == o.m_bytes || Bytes() == o.Bytes(); }
+
+    // The character that starts at bytes[pos], of length bytes; pos moves past it.
+    static uint32_t Next(const std::string& bytes, size_t& pos);
+
+private:
+    std::shared_ptr<const std::string> m_bytes; // null for the empty text
+};
+
 struct Cell {
     enum class Kind { Empty, Text, Number };
     Kind kind = Kind::Empty;
-    wxString text;
+    xl::Text text;
     double number = 0;
     int style = 0;
 };
@@ -102,7 +125,7 @@ struct Hyperlink {
     wxString address;
     wxString subAddress;
     wxString screenTip;
-    wxString display;
+    Text display;
 };
 
 // Shared so that the active sheet hands out a reference without a search through the workbook.
@@ -118,7 +141,9 @@ public:
     const std::map<CellRef, Cell>& Cells() const { return m_cells; }
     const Cell* Find(CellRef c) const;
     const CellStyle& StyleOf(CellRef c) const;
-    void SetText(const Area& area, const wxString& text);
+    void SetText(const Area& area, const wxString& text) { SetText(area, Text(text)); }
+    // A cell whose text is equal already keeps its own buffer, and any it shares.
+    void SetText(const Area& area, const Text& text);
     void SetNumber(const Area& area, double value);
     void Clear(const Area& area);
     template <typename Change>

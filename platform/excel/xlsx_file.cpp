@@ -22,6 +22,8 @@ constexpr int kTextFormatId = 49; // the built-in "@"
 constexpr int kFirstCustomFormatId = 164;
 // A save writes the archive once the sheets packed since the last write come to a quarter of it.
 constexpr uint64_t kDueFraction = 4;
+// A sheet's XML goes to the packer in pieces of about this many bytes.
+constexpr size_t kPiece = 64 * 1024;
 
 void AppendUtf8(std::string& out, uint32_t c)
 {
@@ -49,24 +51,27 @@ void AppendEscapedCode(std::string& out, uint32_t c)
     out += buffer;
 }
 
-bool StartsEscapeCode(const wchar_t* p, size_t left)
+// Whether the characters from pos spell "_xHHHH_": all ASCII, so each is one byte of the text.
+bool StartsEscapeCode(const std::string& bytes, size_t pos)
 {
-    if (left < 7 || p[1] != L'x' || p[6] != L'_')
+    if (bytes.size() - pos < 7 || bytes[pos + 1] != 'x' || bytes[pos + 6] != '_')
         return false;
-    for (int i = 2; i < 6; ++i)
-        if (!std::iswxdigit(p[i]))
+    for (size_t i = pos + 2; i < pos + 6; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || !std::iswxdigit(b))
             return false;
+    }
     return true;
 }
 
 // XML text or attribute value. Characters XML cannot carry become _xHHHH_, as spreadsheet files
 // write them, and a literal "_xHHHH_" keeps its underscore by the same rule.
-void AppendXml(std::string& out, const wxString& text, bool attribute)
+void AppendXml(std::string& out, const Text& text, bool attribute)
 {
-    const wchar_t* p = text.wc_str();
-    const size_t n = text.length();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = static_cast<uint32_t>(p[i]);
+    const std::string& bytes = text.Bytes();
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t start = i;
+        const uint32_t c = Text::Next(bytes, i);
         switch (c) {
         case '&': out += "&amp;"; continue;
         case '<': out += "&lt;"; continue;
@@ -83,7 +88,7 @@ void AppendXml(std::string& out, const wxString& text, bool attribute)
             }
             break;
         case '_':
-            if (StartsEscapeCode(p + i, n - i)) {
+            if (StartsEscapeCode(bytes, start)) {
                 out += "_x005F_";
                 continue;
             }
@@ -97,11 +102,14 @@ void AppendXml(std::string& out, const wxString& text, bool attribute)
         else if (c > 0x10FFFF)
             AppendUtf8(out, 0xFFFD);
         else
-            AppendUtf8(out, c);
+            out.append(bytes, start, i - start); // the text's bytes are this character's UTF-8
     }
 }
 
-void AppendAttr(std::string& out, const char* name, const wxString& value)
+void AppendXml(std::string& out, const wxString& text, bool attribute) { AppendXml(out, Text(text), attribute); }
+
+template <typename Value>
+void AppendAttr(std::string& out, const char* name, const Value& value)
 {
     out += ' ';
     out += name;
@@ -119,10 +127,19 @@ void AppendNumber(std::string& out, double value)
 
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-std::string SheetXml(const Sheet& sheet, bool active)
+// The sheet's part, packed as it is written: a sheet of long texts would otherwise be held whole,
+// in XML and again in room for its packed bytes, while it is packed.
+bool PackSheet(const Sheet& sheet, bool active, PackedPart& part)
 {
+    PartPacker packer(part);
     std::string out;
-    out.reserve(64 * sheet.Cells().size() + 1024);
+    out.reserve(std::min<size_t>(64 * sheet.Cells().size() + 1024, 2 * kPiece));
+    auto pass = [&] {
+        if (out.size() >= kPiece) {
+            packer.Add(out);
+            out.clear();
+        }
+    };
     out += kXmlHead;
     out += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
 
@@ -166,6 +183,7 @@ std::string SheetXml(const Sheet& sheet, bool active)
         } else {
             out += "/>";
         }
+        pass();
     }
     if (row != 0)
         out += "</row>";
@@ -173,8 +191,10 @@ std::string SheetXml(const Sheet& sheet, bool active)
 
     if (!sheet.Merges().empty()) {
         out += "<mergeCells count=\"" + std::to_string(sheet.Merges().size()) + "\">";
-        for (const Area& m : sheet.Merges())
+        for (const Area& m : sheet.Merges()) {
             out += "<mergeCell ref=\"" + Utf8(AreaName(m)) + "\"/>";
+            pass();
+        }
         out += "</mergeCells>";
     }
     if (!sheet.Hyperlinks().empty()) {
@@ -187,12 +207,14 @@ std::string SheetXml(const Sheet& sheet, bool active)
             if (!link.display.empty())
                 AppendAttr(out, "display", link.display);
             out += "/>";
+            pass();
         }
         out += "</hyperlinks>";
     }
     out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
     out += "</worksheet>";
-    return out;
+    packer.Add(out);
+    return packer.Finish();
 }
 
 std::string FontXml(const CellStyle& s)
@@ -334,7 +356,7 @@ const PackedPart* PackedSheetPart(Workbook& book, const Sheet& sheet, uint64_t& 
         return &packed.part;
     packed.revision = sheet.Revision();
     packed.active = active;
-    if (!PackPart(SheetXml(sheet, active), packed.part)) {
+    if (!PackSheet(sheet, active, packed.part)) {
         packed.revision = 0;
         return nullptr;
     }

@@ -60,26 +60,60 @@ private:
 };
 } // namespace
 
+PartPacker::PartPacker(PackedPart& out) : m_out(out)
+{
+    thread_local Deflater deflater;
+    m_z = deflater.Stream();
+    m_ok = m_z != nullptr;
+    m_out.deflated.clear();
+    m_crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+}
+
+bool PartPacker::Add(const std::string& piece)
+{
+    m_size += piece.size();
+    m_ok = m_ok && m_size <= kMax32;
+    if (!m_ok)
+        return false;
+    m_crc = static_cast<uint32_t>(crc32(m_crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size())));
+    return Deflate(piece, Z_NO_FLUSH);
+}
+
+bool PartPacker::Deflate(const std::string& piece, int flush)
+{
+    m_z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    m_z->avail_in = static_cast<uInt>(piece.size());
+    Bytef buffer[32768];
+    for (;;) {
+        m_z->next_out = buffer;
+        m_z->avail_out = sizeof buffer;
+        const int rc = deflate(m_z, flush);
+        if (rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
+            m_ok = false;
+            return false;
+        }
+        m_out.deflated.append(reinterpret_cast<const char*>(buffer), sizeof buffer - m_z->avail_out);
+        if (flush == Z_FINISH ? rc == Z_STREAM_END : m_z->avail_in == 0 && m_z->avail_out != 0)
+            return true;
+    }
+}
+
+bool PartPacker::Finish()
+{
+    m_ok = m_ok && Deflate(std::string(), Z_FINISH);
+    if (!m_ok)
+        return false;
+    m_out.crc = m_crc;
+    m_out.size = static_cast<uint32_t>(m_size);
+    // The cache keeps the part until its sheet changes: no room beyond it.
+    m_out.deflated.shrink_to_fit();
+    return true;
+}
+
 bool PackPart(const std::string& data, PackedPart& out)
 {
-    if (data.size() > kMax32)
-        return false;
-    thread_local Deflater deflater;
-    z_stream* z = deflater.Stream();
-    if (!z)
-        return false;
-    out.deflated.resize(deflateBound(z, static_cast<uLong>(data.size())));
-    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z->avail_in = static_cast<uInt>(data.size());
-    z->next_out = reinterpret_cast<Bytef*>(out.deflated.data());
-    z->avail_out = static_cast<uInt>(out.deflated.size());
-    const int rc = deflate(z, Z_FINISH);
-    out.deflated.resize(z->total_out);
-    if (rc != Z_STREAM_END)
-        return false;
-    out.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    out.size = static_cast<uint32_t>(data.size());
-    return true;
+    PartPacker packer(out);
+    return packer.Add(data) && packer.Finish();
 }
 
 bool ZipWriter::Write(const void* data, size_t length)

@@ -6,12 +6,35 @@
 #include <string>
 #include <vector>
 
+struct z_stream_s;
+
 namespace xl {
 
 struct PackedPart {
     std::string deflated;
     uint32_t crc = 0;
     uint32_t size = 0; // before deflating
+};
+
+// Raw deflate of a part given piece by piece, so that a large part is never held whole: the
+// packed bytes are those of the whole part deflated at once.
+class PartPacker {
+public:
+    explicit PartPacker(PackedPart& out);
+    PartPacker(const PartPacker&) = delete;
+    PartPacker& operator=(const PartPacker&) = delete;
+    bool Add(const std::string& piece);
+    // False when any step failed: zlib could not (out of memory) or the part passed 4 GiB.
+    bool Finish();
+
+private:
+    bool Deflate(const std::string& piece, int flush);
+
+    PackedPart& m_out;
+    ::z_stream_s* m_z;
+    uint64_t m_size = 0;
+    uint32_t m_crc = 0;
+    bool m_ok;
 };
 
 // Raw deflate of data; false only when zlib cannot (out of memory, part above 4 GiB).

@@ -1,6 +1,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/excel/excel_server.h"
+#include "platform/excel/workbook_model.h"
 #include "platform/shell/shell.h"
 
 #include "tests/excel/server_calls.h"
@@ -312,6 +313,67 @@ TEST_F(ExcelServerTest, SaveAsWritesWhatOpenpyxlReadsBack)
     EXPECT_EQ(link.tooltip, "r.xlsx - 'Sheet2'");
     EXPECT_EQ(link.display, "Inbox");
     EXPECT_EQ(main->cells.at("B5").value, "Inbox");
+}
+
+// Cells keep their texts packed; what comes back out must be what went in, character for character,
+// including what no UTF-8 can carry.
+TEST(WorkbookText, GivesBackEveryCharacterItWasGiven)
+{
+    const std::wstring nul(L"a\0b", 3);
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool unicode; // then its bytes are its UTF-8
+    } cases[] = {
+        {"empty", L"", true},
+        {"ASCII with a NUL", nul, true},
+        {"Latin-1 and CJK", L"caf\u00E9 \u4E2D\u0416", true},
+        {"beyond the BMP", L"\U0001F600\U0010FFFF", true},
+        {"noncharacters", L"\uFFFE\uFFFF", true},
+        {"lone surrogates", std::wstring{wchar_t(0xD800), L'x', wchar_t(0xDFFF)}, false},
+        {"past Unicode", std::wstring{wchar_t(0x110000), wchar_t(0x3FFFFFF), wchar_t(0x7FFFFFFF)}, false},
+        {"negative wchar_t", std::wstring{wchar_t(-1), L'z'}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString given(c.text);
+        const xl::Text text(given);
+        EXPECT_EQ(text.empty(), given.empty());
+        EXPECT_EQ(text.Wide(), given);
+        EXPECT_EQ(text.Wide().length(), given.length());
+        if (c.unicode) {
+            EXPECT_EQ(text.Bytes(), given.utf8_string());
+        }
+    }
+}
+
+// A link shares its display text with its cell; the cell changing later leaves the link's own.
+TEST_F(ExcelServerTest, ALinkKeepsItsDisplayWhenItsCellChanges)
+{
+    PEL_SKIP_WITHOUT_OPENPYXL();
+    auto book = NewWorkbook();
+    auto sheet = Sheet(book.get(), 1);
+    auto links = GetObjectByName(sheet.get(), L"Hyperlinks");
+    for (const wchar_t* address : {L"$A$1", L"$A$2"}) {
+        auto anchor = GetObjectByName(sheet.get(), L"Range", {DispArg(address), DispArg(address)});
+        ASSERT_EQ(CallByName(links.get(), L"Add", DISPATCH_METHOD, {},
+                             {{L"TextToDisplay", DispArg(L"Inbox")},
+                              {L"SubAddress", DispArg(L"'Sheet1'!C1")},
+                              {L"Address", DispArg(L"")},
+                              {L"Anchor", DispArg(anchor.get())}}),
+                  S_OK);
+    }
+    ASSERT_EQ(SetText(sheet.get(), 1, 1, "Inbox"), S_OK); // the same text again
+    ASSERT_EQ(SetText(sheet.get(), 2, 1, "Outbox"), S_OK);
+    const std::string path = folder.File("l.xlsx");
+    ASSERT_EQ(SaveAs(book.get(), path), S_OK);
+    const WorkbookDump dump = Dump(path);
+    const DumpSheet* main = dump.Find("Sheet1");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->cells.at("A1").value, "Inbox");
+    EXPECT_EQ(main->links.at("A1").display, "Inbox");
+    EXPECT_EQ(main->cells.at("A2").value, "Outbox");
+    EXPECT_EQ(main->links.at("A2").display, "Inbox");
 }
 
 TEST_F(ExcelServerTest, MergingTakesInOverlappingAreasAndKeepsTheTopLeftValue)

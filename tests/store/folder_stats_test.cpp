@@ -82,6 +82,30 @@ TEST(FolderStats, UnfilledRecordShowsZeros)
     EXPECT_EQ(folder.GetAttachmentSizeText(), "0 Kb");
 }
 
+// The record keeps its name packed; the writers must get back exactly the name it was given.
+TEST(FolderStats, FolderNameComesBackAsGiven)
+{
+    const struct {
+        const char* what;
+        std::wstring name;
+    } cases[] = {
+        {"empty", L""},
+        {"ASCII", L"Mailbox\\Inbox\\"},
+        {"Latin-1, Cyrillic and CJK", L"Mailbox\\caf\u00E9 \u0416\u4E2D\\"},
+        {"beyond the BMP", L"Mailbox\\\U0001F600\\"},
+        {"a lone surrogate", std::wstring{L'M', wchar_t(0xD800), L'\\'}},
+        {"at the path limit", std::wstring(32767, L'\u00FC')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFolderStats folder;
+        folder.SetFolderName("an earlier name");
+        folder.SetFolderName(wxString(c.name));
+        EXPECT_EQ(folder.GetFolderName(), wxString(c.name));
+        EXPECT_EQ(folder.GetFolderName().length(), c.name.size());
+    }
+}
+
 TEST(FolderStats, AddersAndTheirTexts)
 {
     CFolderStats folder;

@@ -153,7 +153,6 @@ bool CReportApp::LoadStoreTree(ITreeSink* tree, wxArrayString* storeNames, wxArr
 
 void CReportApp::KeepTreeFacts(const wxArrayString& storeIds, const COutlookStore& reader)
 {
-    m_treeFacts = TreeFacts();
     m_treeFacts.storeIds.insert(storeIds.begin(), storeIds.end());
     m_treeFacts.storeIds.erase(wxString()); // folders whose store ID could not be read
     // One entry per store: a store left out (one problem each), or shown without a folder (its

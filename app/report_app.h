@@ -140,6 +140,7 @@ private:
         using FolderKey = std::tuple<wxString, wxString, wxString>;
         std::map<FolderKey, ReadProblems> hiddenBelow;
     };
+    // Fills m_treeFacts, cleared by the tree loader before the fill, from the fill's lists.
     void KeepTreeFacts(const wxArrayString& storeIds, const COutlookStore& reader);
     void AddTreeRefusals(const ReadProblem& where, ReadProblems& problems) const;
     const ReadProblems* HiddenBelow(const ReadProblem& where) const;

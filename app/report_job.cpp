@@ -307,12 +307,12 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 store->m_pStopContext = this;
                 reader.SetOpened(storePart, storeId);
                 if (storesChecked.insert(storeId).second) {
-                    filesChecked.insert(store->GetStoreFile());
-                    ReadProblems top;
-                    store->CheckTopFolderList(storePart, top);
                     ReadProblem topFolder;
                     topFolder.storeFile = store->GetStoreFile();
                     topFolder.folderPath = storePart + "\\";
+                    filesChecked.insert(topFolder.storeFile);
+                    ReadProblems top;
+                    store->CheckTopFolderList(storePart, top);
                     AddTreeRefusals(topFolder, top);
                     if (!top.empty())
                         topLists.push_back({storePart + "\\", top, false});

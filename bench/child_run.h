@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,36 @@
 #include <unistd.h>
 
 namespace bench {
+
+// What the benches that run report-runners share: --dir DIR, --limit SECONDS, and the runners
+// to compare (the one built beside the bench when none is given). own takes an option of the
+// bench's own (advancing i past its values) and answers whether it did; any other option is
+// refused (false).
+struct RunnerOptions {
+    std::string dir;
+    double limit = 0;
+    std::vector<std::string> runners;
+};
+inline bool ParseRunnerOptions(int argc, char** argv, const std::string& defaultRunner, RunnerOptions& options,
+                               const std::function<bool(const std::string& option, int& i)>& own = {})
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dir" && i + 1 < argc)
+            options.dir = argv[++i];
+        else if (a == "--limit" && i + 1 < argc)
+            options.limit = std::stod(argv[++i]);
+        else if (own && own(a, i))
+            continue;
+        else if (a.rfind("--", 0) == 0)
+            return false;
+        else
+            options.runners.push_back(a);
+    }
+    if (options.runners.empty())
+        options.runners.push_back(defaultRunner);
+    return true;
+}
 
 using Clock = std::chrono::steady_clock;
 

@@ -46,23 +46,21 @@ size_t NamedLines(const std::string& err)
 
 int main(int argc, char** argv)
 {
-    std::string dir = "/tmp/crafted-bench";
-    double limit = 120;
+    bench::RunnerOptions options{"/tmp/crafted-bench", 120, {}};
     std::string only;
-    std::vector<std::string> runners;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--limit" && i + 1 < argc)
-            limit = std::stod(argv[++i]);
-        else if (a == "--only" && i + 1 < argc)
-            only = argv[++i];
-        else
-            runners.push_back(a);
+    const bool parsed = bench::ParseRunnerOptions(argc, argv, PEL_REPORT_RUNNER, options, [&](const std::string& a, int& i) {
+        if (a != "--only" || i + 1 >= argc)
+            return false;
+        only = argv[++i];
+        return true;
+    });
+    if (!parsed) {
+        std::fputs("usage: crafted_store_bench [--dir DIR] [--limit SECONDS] [--only TEXT] [RUNNER [OTHER-RUNNER]]\n", stderr);
+        return 2;
     }
-    if (runners.empty())
-        runners.push_back(PEL_REPORT_RUNNER);
+    const std::string& dir = options.dir;
+    const double limit = options.limit;
+    const std::vector<std::string>& runners = options.runners;
     fs::create_directories(dir);
     const std::vector<Store> stores = {
         {"40 mails, one index block named 8,189 times", [](const std::string& p) { hostile::InnerBlockNamedOften(p, 40, 8189); }},

@@ -35,20 +35,14 @@ uintmax_t SizeOf(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    std::string dir = "/tmp/refusal-bench";
-    double limit = 300;
-    std::vector<std::string> runners;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--limit" && i + 1 < argc)
-            limit = std::stod(argv[++i]);
-        else
-            runners.push_back(a);
+    bench::RunnerOptions options{"/tmp/refusal-bench", 300, {}};
+    if (!bench::ParseRunnerOptions(argc, argv, PEL_REPORT_RUNNER, options)) {
+        std::fputs("usage: refusal_cost_bench [--dir DIR] [--limit SECONDS] [RUNNER...]\n", stderr);
+        return 2;
     }
-    if (runners.empty())
-        runners.push_back(PEL_REPORT_RUNNER);
+    const std::string& dir = options.dir;
+    const double limit = options.limit;
+    const std::vector<std::string>& runners = options.runners;
     fs::create_directories(dir);
     const std::vector<Store> stores = {
         {"3,000 folders past the path limit below a chain", [] { return legal::ChainToPathLimit(255, 3000, 1); }},

@@ -75,30 +75,25 @@ size_t LinesStarting(const std::string& file, const std::string& start)
 
 int main(int argc, char** argv)
 {
-    std::string dir = "/tmp/report-scale-bench";
-    double limit = 600;
+    bench::RunnerOptions options{"/tmp/report-scale-bench", 600, {}};
     bool xlsx = false;
     bool quick = false;
-    std::vector<std::string> runners;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--limit" && i + 1 < argc)
-            limit = std::stod(argv[++i]);
-        else if (a == "--xlsx")
+    const bool parsed = bench::ParseRunnerOptions(argc, argv, PEL_REPORT_RUNNER, options, [&](const std::string& a, int&) {
+        if (a == "--xlsx")
             xlsx = true;
         else if (a == "--quick")
             quick = true;
-        else if (a.rfind("--", 0) == 0) {
-            std::fputs("usage: report_scale_bench [--dir DIR] [--limit SECONDS] [--xlsx] [--quick] [RUNNER [OTHER]]\n",
-                       stderr);
-            return 2;
-        } else
-            runners.push_back(a);
+        else
+            return false;
+        return true;
+    });
+    if (!parsed) {
+        std::fputs("usage: report_scale_bench [--dir DIR] [--limit SECONDS] [--xlsx] [--quick] [RUNNER [OTHER]]\n", stderr);
+        return 2;
     }
-    if (runners.empty())
-        runners.push_back(PEL_REPORT_RUNNER);
+    const std::string& dir = options.dir;
+    const double limit = options.limit;
+    const std::vector<std::string>& runners = options.runners;
     fs::create_directories(dir);
 
     std::vector<Store> stores;

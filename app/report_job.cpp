@@ -254,11 +254,13 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
     try {
         CurrentReader reader;
         const CTimePeriod& period = m_taskInfo.m_timePeriod;
-        const size_t n = m_taskInfo.m_arrFolderPaths.size();
+        // The records share the paths asked for: the tree's levels once, not a copy of each path.
+        const auto askedPaths = std::make_shared<const FolderPathList>(m_taskInfo.m_arrFolderPaths);
+        const size_t n = askedPaths->size();
         for (size_t i = 0; i < n; ++i) {
             if (m_bStop)
                 break;
-            const wxString displayPath = m_taskInfo.m_arrFolderPaths[i];
+            const wxString displayPath = (*askedPaths)[i];
             const wxString storeId = At(m_taskInfo.m_arrStoreIds, i);
             const wxString entryId = At(m_taskInfo.m_arrEntryIds, i);
 
@@ -337,7 +339,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                     skip(unreadable, ReadProblem::Kind::FolderSkipped, hidden ? *hidden : ReadProblems());
                 } else if (found) {
                     auto record = std::make_unique<CFolderStats>();
-                    record->SetFolderName(displayPath);
+                    record->SetFolderPath(askedPaths, i);
                     store->CollectFolderStatistics(folder, record.get());
                     const COutlookStore::WalkGaps& gaps = store->GetWalkGaps();
                     if (gaps.itemListUnread) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "store/folder_path_list.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -76,7 +78,7 @@ public:
     wxString m_strTaskName;
     wxString m_strTaskDescription;
     // One element per selected folder, in selection order; the three always have the same length.
-    wxArrayString m_arrFolderPaths; // folder display paths, each ending with a backslash
+    FolderPathList m_arrFolderPaths; // folder display paths, each ending with a backslash
     wxArrayString m_arrStoreIds;
     wxArrayString m_arrEntryIds;
     CTimePeriod m_timePeriod;

@@ -37,20 +37,20 @@ wxString FormatSizeText(std::uint64_t bytes)
 
 void CFolderStats::SetFolderName(const wxString& name)
 {
-    // UTF-8 carries every Unicode scalar value, and nothing else a wchar_t may hold.
-    const wchar_t* p = name.wc_str();
-    const bool unicode = std::none_of(p, p + name.length(), [](wchar_t c) {
-        const auto u = static_cast<std::uint32_t>(c);
-        return (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF;
-    });
-    m_folderName = unicode ? name.utf8_string() : std::string();
-    m_folderName.shrink_to_fit();
-    m_folderNameWide = unicode ? wxString() : name;
+    auto paths = std::make_shared<FolderPathList>();
+    paths->push_back(name);
+    SetFolderPath(std::move(paths), 0);
+}
+
+void CFolderStats::SetFolderPath(std::shared_ptr<const FolderPathList> paths, std::size_t index)
+{
+    m_paths = std::move(paths);
+    m_pathIndex = index;
 }
 
 wxString CFolderStats::GetFolderName() const
 {
-    return m_folderName.empty() ? m_folderNameWide : wxString::FromUTF8Unchecked(m_folderName);
+    return m_paths ? (*m_paths)[m_pathIndex] : wxString();
 }
 
 wxString CAttachmentTypeStats::GetCountText() const { return NumberText(m_nCount); }

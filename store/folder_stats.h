@@ -2,6 +2,8 @@
 // per sender, per attachment type and per item type, in the order their keys first appeared.
 #pragma once
 
+#include "store/folder_path_list.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -155,6 +157,8 @@ public:
     CFolderStats& operator=(const CFolderStats&) = delete;
 
     void SetFolderName(const wxString& name);
+    // The path is entry index of paths, built when it is asked for.
+    void SetFolderPath(std::shared_ptr<const FolderPathList> paths, std::size_t index);
     void AddItemCount(int n) { m_nItemCount += n; }
     void AddTotalSize(std::uint64_t amount) { m_nTotalSize += amount; }
     void AddReadCount(int n) { m_nReadCount += n; }
@@ -206,11 +210,11 @@ public:
     const ItemTypeStatsList* GetItemTypeList() const { return m_itemTypes.Records(); }
 
 private:
-    // The folder display path, trailing backslash included. A path may reach 32,767 characters and
-    // every folder of a report keeps one: UTF-8 keeps it at a byte a character for most names,
-    // where wxString takes four. A name UTF-8 cannot carry (a lone surrogate) stays wide.
-    std::string m_folderName;
-    wxString m_folderNameWide;
+    // The folder display path, trailing backslash included, as an entry of a list of paths. A path
+    // may reach 32,767 characters and every folder of a report has one: the report's records share
+    // the list of the folders asked for, so they keep their levels once, not a copy of each path.
+    std::shared_ptr<const FolderPathList> m_paths;
+    std::size_t m_pathIndex = 0;
     int m_nItemCount = 0;
     std::uint64_t m_nTotalSize = 0;
     int m_nReadCount = 0;

@@ -19,13 +19,15 @@ const char* const kTaskFileName = "taskInfo.QRVB";
 // The record's three folder lists, and its two date lists, describe one folder or range per index.
 // A damaged file can carry more of one line than of another; the missing entries read as empty, so
 // that every reader of the record can rely on equal lengths.
-void PadToSameLength(std::initializer_list<wxArrayString*> lists)
+void PadToSameLength(std::initializer_list<wxArrayString*> lists, FolderPathList* paths = nullptr)
 {
-    std::size_t longest = 0;
+    std::size_t longest = paths ? paths->size() : 0;
     for (const wxArrayString* list : lists)
         longest = std::max(longest, list->size());
     for (wxArrayString* list : lists)
         list->resize(longest);
+    if (paths)
+        paths->resize(longest);
 }
 } // namespace
 
@@ -101,7 +103,7 @@ void CTaskInfo::LoadTaskFile(const wxString& path)
             break;
         }
     }
-    PadToSameLength({&m_arrFolderPaths, &m_arrStoreIds, &m_arrEntryIds});
+    PadToSameLength({&m_arrStoreIds, &m_arrEntryIds}, &m_arrFolderPaths);
     PadToSameLength({&m_timePeriod.m_arrStartDates, &m_timePeriod.m_arrEndDates});
 }
 

@@ -11,7 +11,8 @@ inline std::string U8(const wxString& text)
     return std::string(text.utf8_str());
 }
 
-inline std::string Join(const wxArrayString& list)
+template <class List>
+std::string Join(const List& list)
 {
     std::string text = "[";
     for (size_t i = 0; i < list.size(); ++i)

@@ -49,9 +49,13 @@ inline const std::vector<std::string> kAllFolders = {
 };
 
 // A string array as UTF-8 strings, for comparing with a list of expected texts.
-inline std::vector<std::string> Strings(const wxArrayString& texts)
+template <class List>
+std::vector<std::string> Strings(const List& texts)
 {
-    return std::vector<std::string>(texts.begin(), texts.end());
+    std::vector<std::string> strings;
+    for (const wxString& text : texts)
+        strings.push_back(text.utf8_string());
+    return strings;
 }
 
 inline const wxString kProductPage = "https://pelmarine.test/product";

@@ -16,7 +16,8 @@ std::optional<Options> Parse(std::vector<wxString> args, wxString* error = nullp
     return ParseOptions(args, error ? *error : ignored);
 }
 
-std::vector<std::string> Texts(const wxArrayString& list)
+template <class List>
+std::vector<std::string> Texts(const List& list)
 {
     std::vector<std::string> out;
     for (const wxString& s : list)

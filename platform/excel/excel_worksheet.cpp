@@ -249,7 +249,7 @@ HRESULT CXlRange::PutValue(const Call& call)
         }
         double number = 0;
         const bool numeric = ParseNumber(text, number);
-        const xl::Text compact(text); // one buffer for every cell of the range
+        const xl::Text compact = sheet.Intern(text); // one buffer for every cell of the range
         for (int r = area.first.row; r <= area.last.row; ++r) {
             for (int c = area.first.column; c <= area.last.column; ++c) {
                 const xl::Area one{xl::CellRef{r, c}, xl::CellRef{r, c}};
@@ -386,7 +386,7 @@ HRESULT CXlHyperlinks::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p
     const xl::CellRef cell = range->Place().area.first;
     const xl::Cell* current = sheet.Find(cell);
     // The cell and the link share the one text they show.
-    link.display = xl::Text(text);
+    link.display = sheet.Intern(text);
     if (!text.empty())
         sheet.SetText(xl::Area{cell, cell}, link.display);
     else if (!current || current->kind == xl::Cell::Kind::Empty)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <stdexcept>
+#include <string_view>
 
 namespace xl {
 namespace {
@@ -49,6 +51,13 @@ Text::Text(const wxString& text)
 {
     if (text.empty())
         return;
+    std::string bytes = Encode(text);
+    bytes.shrink_to_fit(); // kept as long as the cell: no room for growth
+    m_bytes = std::make_shared<const std::string>(std::move(bytes));
+}
+
+std::string Text::Encode(const wxString& text)
+{
     const wchar_t* p = text.wc_str();
     const size_t n = text.length();
     std::string bytes;
@@ -79,14 +88,32 @@ Text::Text(const wxString& text)
         for (int k = more - 1; k >= 0; --k)
             bytes += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
     }
-    bytes.shrink_to_fit(); // kept as long as the cell: no room for growth
-    m_bytes = std::make_shared<const std::string>(std::move(bytes));
+    return bytes;
 }
 
-const std::string& Text::Bytes() const
+const std::string& Text::Bytes(std::string& scratch) const
 {
     static const std::string empty;
+    if (m_pool) {
+        m_pool->Assemble(m_level, scratch);
+        return scratch;
+    }
     return m_bytes ? *m_bytes : empty;
+}
+
+std::string Text::Bytes() const
+{
+    std::string scratch;
+    return Bytes(scratch);
+}
+
+bool Text::operator==(const Text& o) const
+{
+    if (m_pool && m_pool == o.m_pool)
+        return m_level == o.m_level; // a pool keeps each text once
+    if (!m_pool && !o.m_pool && m_bytes == o.m_bytes)
+        return true;
+    return Bytes() == o.Bytes();
 }
 
 uint32_t Text::Next(const std::string& bytes, size_t& pos)
@@ -103,7 +130,8 @@ uint32_t Text::Next(const std::string& bytes, size_t& pos)
 
 wxString Text::Wide() const
 {
-    const std::string& bytes = Bytes();
+    std::string scratch;
+    const std::string& bytes = Bytes(scratch);
     std::wstring wide;
     wide.reserve(bytes.size());
     for (size_t pos = 0; pos < bytes.size();)
@@ -224,6 +252,65 @@ const CellStyle& Sheet::StyleOf(CellRef c) const
     return m_styles.At(cell ? cell->style : 0);
 }
 
+Text TextPool::Intern(const wxString& text)
+{
+    std::string bytes = Text::Encode(text);
+    Text kept;
+    if (bytes.size() < kPooledBytes) {
+        if (!bytes.empty()) {
+            bytes.shrink_to_fit();
+            kept.m_bytes = std::make_shared<const std::string>(std::move(bytes));
+        }
+        return kept;
+    }
+    // A backslash byte is never part of another character's pattern, so levels split no character.
+    uint32_t level = kNone;
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t from = std::min(bytes.size(), start + kLeastLevelBytes - 1);
+        const size_t slash = bytes.find('\\', from);
+        const size_t end = slash == std::string::npos ? bytes.size() : slash + 1;
+        level = LevelOf(level, bytes.data() + start, end - start);
+        start = end;
+    }
+    kept.m_pool = shared_from_this();
+    kept.m_level = level;
+    return kept;
+}
+
+uint32_t TextPool::LevelOf(uint32_t parent, const char* bytes, size_t length)
+{
+    const std::string_view piece(bytes, length);
+    const size_t hash = std::hash<std::string_view>{}(piece) ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+    const auto [first, last] = m_index.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const Level& l = m_levels[it->second];
+        if (l.parent == parent && std::string_view(m_bytes).substr(l.offset, l.length) == piece)
+            return it->second;
+    }
+    // A cell holds at most 32,767 characters, so a text's total fits; the pool's own size is
+    // bounded by what the workbook is given.
+    if (m_levels.size() >= kNone - 1 || m_bytes.size() + length >= UINT32_MAX)
+        throw std::length_error("the workbook's texts are too many");
+    const uint32_t above = parent == kNone ? 0 : m_levels[parent].total;
+    m_levels.push_back(Level{parent, static_cast<uint32_t>(m_bytes.size()), static_cast<uint32_t>(length),
+                             above + static_cast<uint32_t>(length)});
+    m_bytes.append(bytes, length);
+    const auto index = static_cast<uint32_t>(m_levels.size() - 1);
+    m_index.emplace(hash, index);
+    return index;
+}
+
+void TextPool::Assemble(uint32_t level, std::string& out) const
+{
+    out.assign(m_levels[level].total, '\0');
+    size_t end = out.size();
+    for (uint32_t l = level; l != kNone; l = m_levels[l].parent) {
+        const Level& piece = m_levels[l];
+        end -= piece.length;
+        out.replace(end, piece.length, m_bytes, piece.offset, piece.length);
+    }
+}
+
 void Sheet::SetText(const Area& area, const Text& text)
 {
     ForEachCell(area, [&](Cell& cell) {
@@ -322,7 +409,7 @@ std::shared_ptr<Sheet> Workbook::InsertSheet(size_t index)
     do {
         name = wxString::Format("Sheet%d", m_nextSheetNumber++);
     } while (!CheckSheetName(name, nullptr).empty());
-    auto sheet = std::make_shared<Sheet>(m_styles, m_changes, name);
+    auto sheet = std::make_shared<Sheet>(m_styles, m_texts, m_changes, name);
     m_foldedNames.insert(name.Lower());
     m_changes.Note(sheet.get());
     m_sheets.insert(m_sheets.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_sheets.size())), sheet);

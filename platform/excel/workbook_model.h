@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -76,26 +77,67 @@ private:
     std::map<CellStyle, int> m_index;
 };
 
+class TextPool;
+
 // A cell's text as the workbook keeps it: each character in the byte pattern of UTF-8, the
 // pattern stretched to any wchar_t value (a lone surrogate, a value past Unicode) so that the
 // text comes back exactly as it was given. Most texts take a byte a character where wxString
 // takes four, and copies share one buffer: a link shows the text of its cell without a copy.
+// A long text of a workbook lives in the workbook's pool, and the text refers to it.
 class Text {
 public:
     Text() = default;
     explicit Text(const wxString& text);
 
-    bool empty() const { return !m_bytes; }
+    bool empty() const { return !m_bytes && !m_pool; }
     // The encoded characters; for a text of valid Unicode, its UTF-8.
-    const std::string& Bytes() const;
+    std::string Bytes() const;
+    // The same without a copy of a text kept whole; a pooled text is put together in scratch.
+    const std::string& Bytes(std::string& scratch) const;
     wxString Wide() const;
-    bool operator==(const Text& o) const { return m_bytes == o.m_bytes || Bytes() == o.Bytes(); }
+    bool operator==(const Text& o) const;
 
     // The character that starts at bytes[pos], of length bytes; pos moves past it.
     static uint32_t Next(const std::string& bytes, size_t& pos);
+    static std::string Encode(const wxString& text);
 
 private:
-    std::shared_ptr<const std::string> m_bytes; // null for the empty text
+    friend class TextPool;
+    std::shared_ptr<const std::string> m_bytes; // null for the empty text and a pooled one
+    std::shared_ptr<const TextPool> m_pool;     // a pooled text: its last level there
+    uint32_t m_level = 0;
+};
+
+// The long texts of a workbook. A report writes each folder's path on its row and in the title of
+// the folder's own sheet, and a path may take 32,767 characters: kept whole, a thousand folders
+// at the path limit would keep 65 MB of paths that share almost everything. So a long text is
+// kept as levels, each running to a backslash, and a level is kept once for all the texts that
+// start with the same levels. Short texts are kept whole.
+class TextPool : public std::enable_shared_from_this<TextPool> {
+public:
+    static constexpr size_t kPooledBytes = 256;
+    // A level runs to the first backslash after this many bytes, or to the end: so that a text
+    // of backslashes costs the bytes it holds, not a level each.
+    static constexpr size_t kLeastLevelBytes = 16;
+
+    Text Intern(const wxString& text);
+    // The bytes of the text that ends with level, put together in out.
+    void Assemble(uint32_t level, std::string& out) const;
+    size_t KeptBytes() const { return m_bytes.size(); }
+
+private:
+    struct Level {
+        uint32_t parent; // kNone at the start of a text
+        uint32_t offset; // of its bytes in m_bytes
+        uint32_t length;
+        uint32_t total; // bytes of the text it ends
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t LevelOf(uint32_t parent, const char* bytes, size_t length);
+
+    std::vector<Level> m_levels;
+    std::string m_bytes;
+    std::unordered_multimap<size_t, uint32_t> m_index; // hash of (parent, bytes) -> level
 };
 
 struct Cell {
@@ -131,8 +173,8 @@ struct Hyperlink {
 // Shared so that the active sheet hands out a reference without a search through the workbook.
 class Sheet : public std::enable_shared_from_this<Sheet> {
 public:
-    Sheet(StyleTable& styles, Changes& changes, wxString name)
-        : m_styles(styles), m_changes(changes), m_name(std::move(name))
+    Sheet(StyleTable& styles, const std::shared_ptr<TextPool>& texts, Changes& changes, wxString name)
+        : m_styles(styles), m_texts(texts), m_changes(changes), m_name(std::move(name))
     {
     }
 
@@ -141,7 +183,9 @@ public:
     const std::map<CellRef, Cell>& Cells() const { return m_cells; }
     const Cell* Find(CellRef c) const;
     const CellStyle& StyleOf(CellRef c) const;
-    void SetText(const Area& area, const wxString& text) { SetText(area, Text(text)); }
+    // The text as the workbook keeps it, shared with any equal long text of the workbook.
+    Text Intern(const wxString& text) { return m_texts->Intern(text); }
+    void SetText(const Area& area, const wxString& text) { SetText(area, Intern(text)); }
     // A cell whose text is equal already keeps its own buffer, and any it shares.
     void SetText(const Area& area, const Text& text);
     void SetNumber(const Area& area, double value);
@@ -190,6 +234,7 @@ private:
     }
 
     StyleTable& m_styles;
+    std::shared_ptr<TextPool> m_texts;
     Changes& m_changes;
     wxString m_name;
     std::map<CellRef, Cell> m_cells;
@@ -248,6 +293,7 @@ public:
 private:
     wxString m_name;
     StyleTable m_styles;
+    std::shared_ptr<TextPool> m_texts = std::make_shared<TextPool>();
     Changes m_changes;
     // Each sheet's name in lower case: a name is looked up here, not against every sheet.
     std::set<wxString> m_foldedNames;

@@ -68,7 +68,8 @@ bool StartsEscapeCode(const std::string& bytes, size_t pos)
 // write them, and a literal "_xHHHH_" keeps its underscore by the same rule.
 void AppendXml(std::string& out, const Text& text, bool attribute)
 {
-    const std::string& bytes = text.Bytes();
+    std::string scratch;
+    const std::string& bytes = text.Bytes(scratch);
     for (size_t i = 0; i < bytes.size();) {
         const size_t start = i;
         const uint32_t c = Text::Next(bytes, i);

@@ -334,17 +334,43 @@ TEST(WorkbookText, GivesBackEveryCharacterItWasGiven)
         {"past Unicode", std::wstring{wchar_t(0x110000), wchar_t(0x3FFFFFF), wchar_t(0x7FFFFFFF)}, false},
         {"negative wchar_t", std::wstring{wchar_t(-1), L'z'}, false},
     };
+    // A workbook's pool keeps long texts as shared levels: each case also goes in long, behind a
+    // path that the others share, and with backslashes around it.
+    const auto pool = std::make_shared<xl::TextPool>();
+    const std::wstring folders = L"Mailbox\\" + std::wstring(300, L'n') + L"\\\\\\Inbox\\";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const wxString given(c.text);
-        const xl::Text text(given);
-        EXPECT_EQ(text.empty(), given.empty());
-        EXPECT_EQ(text.Wide(), given);
-        EXPECT_EQ(text.Wide().length(), given.length());
-        if (c.unicode) {
-            EXPECT_EQ(text.Bytes(), given.utf8_string());
+        for (const std::wstring& form : {c.text, folders + c.text, folders + c.text + L"\\" + c.text + L"\\"}) {
+            SCOPED_TRACE(std::string(c.what) + (form.size() > c.text.size() ? ", pooled" : ""));
+            const wxString given(form);
+            for (const xl::Text& text : {xl::Text(given), pool->Intern(given)}) {
+                EXPECT_EQ(text.empty(), given.empty());
+                EXPECT_EQ(text.Wide(), given);
+                EXPECT_EQ(text.Wide().length(), given.length());
+                if (c.unicode) {
+                    EXPECT_EQ(text.Bytes(), given.utf8_string());
+                }
+            }
+            EXPECT_TRUE(pool->Intern(given) == xl::Text(given));
         }
     }
+    EXPECT_FALSE(pool->Intern(wxString(folders + L"a")) == pool->Intern(wxString(folders + L"b")));
+}
+
+// A thousand paths below one long chain, as a report writes them twice (a row and a sheet's title),
+// keep the chain once.
+TEST(WorkbookText, APoolKeepsTheLevelsOfLongTextsOnce)
+{
+    std::wstring chain = L"Store\\";
+    while (chain.size() < 32000)
+        chain += std::wstring(255, L'n') + L'\\';
+    const auto pool = std::make_shared<xl::TextPool>();
+    for (int i = 0; i < 1000; ++i) {
+        const std::wstring path = chain + L"Folder " + std::to_wstring(i);
+        const xl::Text row = pool->Intern(wxString(path));
+        pool->Intern(wxString(L"Report of \"" + path + L"\" folder detail"));
+        ASSERT_EQ(row.Wide(), wxString(path));
+    }
+    EXPECT_LT(pool->KeptBytes(), 2 * chain.size() + 1000 * 64);
 }
 
 // A link shares its display text with its cell; the cell changing later leaves the link's own.

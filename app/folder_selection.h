@@ -18,6 +18,7 @@
 #include <wx/treebase.h>
 
 #include "platform/ui/worker_sinks.h"
+#include "store/folder_path_list.h"
 
 class CReportApp;
 class wxListCtrl;
@@ -28,7 +29,7 @@ class CheckTree;
 
 // The ticked folders in row order, with their identifiers; the three arrays are parallel.
 struct SelectedFolders {
-    wxArrayString paths;    // folder display paths, each ending with a backslash
+    FolderPathList paths;   // folder display paths, each ending with a backslash
     wxArrayString storeIds; // "" for a folder whose identifiers could not be read
     wxArrayString entryIds;
 };

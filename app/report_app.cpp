@@ -205,10 +205,15 @@ void CReportApp::SetStop(bool stop)
 wxArrayString CReportApp::GetFoldersNotRead() const
 {
     wxArrayString lines;
+    ForEachFolderNotRead([&](const wxString& line) { lines.Add(line); });
+    return lines;
+}
+
+void CReportApp::ForEachFolderNotRead(const std::function<void(const wxString& line)>& take) const
+{
     for (const FolderNotRead& folder : m_foldersNotRead)
         if (folder.asked)
-            lines.Add(NotReadFolderText(folder) + ": " + NotReadReasonText(folder));
-    return lines;
+            take(NotReadFolderText(folder) + ": " + NotReadReasonText(folder));
 }
 
 CReportApp& GetReportApp()

@@ -109,6 +109,8 @@ public:
     // listed, or one whose store could not be logged on to or opened: its display path and its
     // row's status. The lists above the folders and the stores left out are not among them.
     wxArrayString GetFoldersNotRead() const;
+    // The same lines one at a time, each built when it is handed over: a line names a whole path.
+    void ForEachFolderNotRead(const std::function<void(const wxString& line)>& take) const;
     // Whether the last report's file was written (not stopped, not refused, no writer failure).
     bool WasReportWritten() const { return m_reportWritten; }
 

@@ -260,7 +260,9 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
         for (size_t i = 0; i < n; ++i) {
             if (m_bStop)
                 break;
-            const wxString displayPath = (*askedPaths)[i];
+            // Problems and entries refer to the path in the shared list: one copy of it, not one each.
+            const FolderPath asked(askedPaths, i);
+            const wxString displayPath = asked.Text();
             const wxString storeId = At(m_taskInfo.m_arrStoreIds, i);
             const wxString entryId = At(m_taskInfo.m_arrEntryIds, i);
 
@@ -270,7 +272,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
             const wxString storePart = GetStorePart(displayPath);
             const wxString folderPart = GetFolderPart(displayPath);
             ReadProblem where;
-            where.folderPath = displayPath;
+            where.folderPath = asked;
             where.folderEntryId = entryId;
             ReadProblems problems;
             // A folder not read in full says so in its row and in m_foldersNotRead.
@@ -278,7 +280,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                 const wxString status = ProblemsSentence(problems);
                 grid->SetItemText(row, Status, status);
                 grid->SetItemTextColour(row, Status, kNotDoneColour);
-                m_foldersNotRead.push_back({displayPath, problems});
+                m_foldersNotRead.push_back({asked, problems});
             };
             auto skip = [&](const wxString& cause, ReadProblem::Kind kind = ReadProblem::Kind::FolderSkipped,
                             const ReadProblems& more = {}) {
@@ -362,7 +364,7 @@ void CReportApp::GenerateReport(IGridSink* grid, IProgressSink* progressBar, ISt
                         records.push_back(std::move(record));
                         UpdateFolderRow(grid, row, records.back().get(), ProblemsSentence(problems));
                         if (!problems.empty()) {
-                            m_foldersNotRead.push_back({displayPath, problems, true, records.back().get()});
+                            m_foldersNotRead.push_back({asked, problems, true, records.back().get()});
                         }
                     }
                 } else {

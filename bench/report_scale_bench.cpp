@@ -9,6 +9,8 @@
 // "long paths": a chain of 255-character names to the 32,767-character path limit, N folders
 // below its deepest, written as a mail program writes an ANSI file. Every row names a whole path:
 // the resident set should follow the file and one path, not the sum of the paths.
+// "long, not read": the same, each folder below the chain holding one mail that cannot be opened,
+// so that every row is also named, with its path, among the folders not read in full.
 //
 // Stores go to DIR (default /tmp/report-scale-bench) and are kept for the next run. --xlsx writes
 // workbooks instead of HTML; --quick leaves out the largest stores. A runner still going after
@@ -39,6 +41,15 @@ struct Store {
     std::function<void(const std::string&)> write;
 };
 
+// Each folder's contents table lists its mail, but the mail's node names the top folder.
+void ReparentMails(pst::WriteOptions& options)
+{
+    options.nodeHook = [](pst::NdbWriter& ndb, uint32_t nid, uint64_t&, uint64_t&) {
+        if ((nid & 0x1F) == pst::kNidNormalMessage)
+            ndb.Reparent(nid, pst::kNidIpmSubtree);
+    };
+}
+
 void FoldersOfUnopenedMails(const std::string& path, size_t folders)
 {
     model::StoreModel store = model::Store("Mailbox");
@@ -48,11 +59,7 @@ void FoldersOfUnopenedMails(const std::string& path, size_t folders)
         store.Add(model::Folder(name).Add(model::Mail("Lost").Size(100)));
     }
     pst::WriteOptions options;
-    // Each folder's contents table lists its mail, but the mail's node names the top folder.
-    options.nodeHook = [](pst::NdbWriter& ndb, uint32_t nid, uint64_t&, uint64_t&) {
-        if ((nid & 0x1F) == pst::kNidNormalMessage)
-            ndb.Reparent(nid, pst::kNidIpmSubtree);
-    };
+    ReparentMails(options);
     pst::WriteStore(store, path, options);
 }
 
@@ -60,6 +67,20 @@ void LongPaths(const std::string& path, size_t folders)
 {
     pst::WriteOptions ansi = pst::legal::Forms().front().options;
     pst::WriteStore(pst::legal::ChainToPathLimit(255, folders), path, ansi);
+}
+
+void LongPathsNotRead(const std::string& path, size_t folders)
+{
+    pst::WriteOptions ansi = pst::legal::Forms().front().options;
+    ReparentMails(ansi);
+    model::StoreModel store = pst::legal::ChainToPathLimit(255, folders);
+    // Down the chain to the folder that holds the others.
+    model::FolderModel* chain = store.root.Find("Inbox");
+    while (chain->subfolders.size() == 1)
+        chain = &chain->subfolders.front();
+    for (model::FolderModel& folder : chain->subfolders)
+        folder.Add(model::Mail("Lost").Size(100));
+    pst::WriteStore(store, path, ansi);
 }
 
 size_t LinesStarting(const std::string& file, const std::string& start)
@@ -103,13 +124,14 @@ int main(int argc, char** argv)
     for (size_t n : {1000, 4000})
         if (!quick || n < 4000)
             stores.push_back({"long paths", n, [n](const std::string& p) { LongPaths(p, n); }});
+    stores.push_back({"long, not read", 1000, [](const std::string& p) { LongPathsNotRead(p, 1000); }});
 
     const std::string report = dir + (xlsx ? "/report.xlsx" : "/report.html");
-    std::printf("%-10s %7s %9s  %-6s %8s %9s %10s %5s %9s\n", "store", "folders", "file MB", "runner", "wall s", "RSS MB",
+    std::printf("%-14s %7s %9s  %-6s %8s %9s %10s %5s %9s\n", "store", "folders", "file MB", "runner", "wall s", "RSS MB",
                 "report MB", "exit", "not read");
     for (const Store& s : stores) {
-        const std::string path = dir + "/" + (s.shape == "not read" ? "not-read-" : "long-paths-") +
-                                 std::to_string(s.folders) + ".pst";
+        const std::string prefix = s.shape == "not read" ? "not-read-" : s.shape == "long paths" ? "long-paths-" : "long-not-read-";
+        const std::string path = dir + "/" + prefix + std::to_string(s.folders) + ".pst";
         if (!fs::exists(path))
             s.write(path);
         const std::string profile = path + ".profile";
@@ -120,7 +142,7 @@ int main(int argc, char** argv)
             const bench::Child c = bench::Run({runners[r], "--profile", profile, xlsx ? "--xlsx" : "--html", report},
                                               dir + "/out-" + std::to_string(r), err, limit);
             const double reportMb = fs::exists(report) ? static_cast<double>(fs::file_size(report)) / 1e6 : 0;
-            std::printf("%-10s %7zu %9.2f  %-6s %8.2f %9.1f %10.1f %5s %9zu\n", s.shape.c_str(), s.folders,
+            std::printf("%-14s %7zu %9.2f  %-6s %8.2f %9.1f %10.1f %5s %9zu\n", s.shape.c_str(), s.folders,
                         static_cast<double>(fs::file_size(path)) / 1e6, r == 0 ? "first" : "second", c.wall,
                         c.maxRssMb, reportMb, c.stopped ? "stop" : std::to_string(c.status).c_str(),
                         LinesStarting(err, "report-runner: folder not read in full: "));

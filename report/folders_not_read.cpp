@@ -4,13 +4,14 @@ wxString NotReadFolderText(const FolderNotRead& entry)
 {
     // What is not a folder of the report (a store left out, a store's top folder list) is named
     // with its store's file too: stores of one name are told apart.
+    const wxString folder = entry.folder.Text();
     if (entry.asked || entry.problems.empty())
-        return entry.folder;
+        return folder;
     const wxString& file = entry.problems.front().storeFile;
     // A store the session could not open is named by its reason alone.
     if (file.empty())
-        return entry.folder.empty() ? wxString("(a store of the profile)") : entry.folder;
-    return entry.folder.empty() ? file : entry.folder + " (" + file + ")";
+        return folder.empty() ? wxString("(a store of the profile)") : folder;
+    return folder.empty() ? file : folder + " (" + file + ")";
 }
 
 NotReadIndex::NotReadIndex(const FoldersNotRead* notRead)

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct FolderNotRead {
-    wxString folder;       // the display path; a store left out: its name
+    FolderPath folder;     // the display path; a store left out: its name
     ReadProblems problems; // at least one; the report words them
     bool asked = true;     // a folder of the report; false: a list above them or a store left out
     // Its summary record, while the report is written; stores of one name share display paths.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ public:
     // The path, built anew on each call.
     wxString operator[](size_t i) const;
     wxString Item(size_t i) const { return (*this)[i]; }
+    wxString Last() const { return (*this)[size() - 1]; }
     size_t Length(size_t i) const;
     // Characters kept for all the paths: the distinct levels' texts.
     size_t KeptCharacters() const { return m_text.size(); }
@@ -85,4 +87,26 @@ private:
     std::vector<Level> m_levels;
     std::wstring m_text;                                  // the levels' texts, one after another
     std::unordered_multimap<size_t, uint32_t> m_byHash;   // hash of (parent, text) -> level
+};
+
+// A folder's display path as problems and their report entries keep it: an entry of the list of
+// the folders asked for, shared with that list, or a short text of its own (a store's top folder).
+class FolderPath {
+public:
+    FolderPath() = default;
+    FolderPath(const wxString& text) : m_text(text) {}
+    FolderPath(const char* text) : m_text(text) {}
+    FolderPath(std::shared_ptr<const FolderPathList> list, size_t index) : m_list(std::move(list)), m_index(index) {}
+
+    wxString Text() const { return m_list ? (*m_list)[m_index] : m_text; }
+    operator wxString() const { return Text(); }
+    bool empty() const { return m_list ? m_list->Length(m_index) == 0 : m_text.empty(); }
+
+    bool operator==(const FolderPath& o) const { return Text() == o.Text(); }
+    bool operator<(const FolderPath& o) const { return Text() < o.Text(); }
+
+private:
+    wxString m_text;
+    std::shared_ptr<const FolderPathList> m_list;
+    size_t m_index = 0;
 };

@@ -3,6 +3,8 @@
 // one has to take a sentence apart again.
 #pragma once
 
+#include "store/folder_path_list.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -22,7 +24,7 @@ struct ReadProblem {
     };
     Kind kind = Kind::FolderSkipped;
     wxString storeFile;    // "" when the store server names none
-    wxString folderPath;   // display path, the store's name first; "Name\" for the top folder
+    FolderPath folderPath; // display path, the store's name first; "Name\" for the top folder
     wxString folderEntryId; // the entry ID the tree fill keeps for the folder, where it found one
     bool topFolder = false;
     bool folderUnread = false; // ListCut: the folder itself could not be read, so none of its subfolders is listed

@@ -203,12 +203,6 @@ void PrintLine(std::FILE* err, const char* what, const wxString& line)
     std::fprintf(err, "report-runner: %s: %s\n", what, static_cast<const char*>(VisibleControls(line).utf8_str()));
 }
 
-void PrintLines(std::FILE* err, const char* what, const wxArrayString& lines)
-{
-    for (const wxString& line : lines)
-        PrintLine(err, what, line);
-}
-
 // The runner's label of a tree-fill problem.
 const char* ProblemLabel(const ReadProblem& problem)
 {
@@ -261,13 +255,17 @@ int Run(CReportApp& app, const Options& options, std::FILE* out, std::FILE* err)
     app.SetStop(false);
     app.GenerateReport(&grid, nullptr, nullptr, &dialog, options.output, options.html);
     grid.Flush();
-    PrintLines(err, "folder not read in full", app.GetFoldersNotRead());
+    bool everyFolderRead = true;
+    app.ForEachFolderNotRead([&](const wxString& line) {
+        PrintLine(err, "folder not read in full", line);
+        everyFolderRead = false;
+    });
     std::fprintf(out, "%s\n", static_cast<const char*>(dialog.Caption().utf8_str()));
     std::fflush(out);
     if (!app.WasReportWritten())
         return 1;
     const bool complete =
-        problems.leftOutStores.empty() && problems.unlistedFolders.empty() && app.GetFoldersNotRead().empty();
+        problems.leftOutStores.empty() && problems.unlistedFolders.empty() && everyFolderRead;
     return complete ? 0 : 3;
 }
 

@@ -53,7 +53,7 @@ Text::Text(const wxString& text)
         return;
     std::string bytes = Encode(text);
     bytes.shrink_to_fit(); // kept as long as the cell: no room for growth
-    m_bytes = std::make_shared<const std::string>(std::move(bytes));
+    m_data = std::make_shared<const std::string>(std::move(bytes));
 }
 
 std::string Text::Encode(const wxString& text)
@@ -94,11 +94,11 @@ std::string Text::Encode(const wxString& text)
 const std::string& Text::Bytes(std::string& scratch) const
 {
     static const std::string empty;
-    if (m_pool) {
-        m_pool->Assemble(m_level, scratch);
+    if (const TextPool* pool = Pool()) {
+        pool->Assemble(m_level, scratch);
         return scratch;
     }
-    return m_bytes ? *m_bytes : empty;
+    return m_data ? *Whole() : empty;
 }
 
 std::string Text::Bytes() const
@@ -109,10 +109,10 @@ std::string Text::Bytes() const
 
 bool Text::operator==(const Text& o) const
 {
-    if (m_pool && m_pool == o.m_pool)
-        return m_level == o.m_level; // a pool keeps each text once
-    if (!m_pool && !o.m_pool && m_bytes == o.m_bytes)
+    if (m_data == o.m_data && m_level == o.m_level)
         return true;
+    if (Pool() && Pool() == o.Pool())
+        return false; // a pool keeps each text once
     return Bytes() == o.Bytes();
 }
 
@@ -259,7 +259,7 @@ Text TextPool::Intern(const wxString& text)
     if (bytes.size() < kPooledBytes) {
         if (!bytes.empty()) {
             bytes.shrink_to_fit();
-            kept.m_bytes = std::make_shared<const std::string>(std::move(bytes));
+            kept.m_data = std::make_shared<const std::string>(std::move(bytes));
         }
         return kept;
     }
@@ -272,7 +272,7 @@ Text TextPool::Intern(const wxString& text)
         level = LevelOf(level, bytes.data() + start, end - start);
         start = end;
     }
-    kept.m_pool = shared_from_this();
+    kept.m_data = shared_from_this();
     kept.m_level = level;
     return kept;
 }

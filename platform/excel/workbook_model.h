@@ -89,7 +89,7 @@ public:
     Text() = default;
     explicit Text(const wxString& text);
 
-    bool empty() const { return !m_bytes && !m_pool; }
+    bool empty() const { return !m_data; }
     // The encoded characters; for a text of valid Unicode, its UTF-8.
     std::string Bytes() const;
     // The same without a copy of a text kept whole; a pooled text is put together in scratch.
@@ -103,9 +103,13 @@ public:
 
 private:
     friend class TextPool;
-    std::shared_ptr<const std::string> m_bytes; // null for the empty text and a pooled one
-    std::shared_ptr<const TextPool> m_pool;     // a pooled text: its last level there
-    uint32_t m_level = 0;
+    static constexpr uint32_t kWhole = UINT32_MAX;
+    const std::string* Whole() const { return static_cast<const std::string*>(m_data.get()); }
+    const TextPool* Pool() const { return m_level == kWhole ? nullptr : static_cast<const TextPool*>(m_data.get()); }
+    // A text kept whole: its bytes (null for the empty text). A pooled text: the pool, with the
+    // index of the text's last level there. One pointer, so that a cell stays small.
+    std::shared_ptr<const void> m_data;
+    uint32_t m_level = kWhole;
 };
 
 // The long texts of a workbook. A report writes each folder's path on its row and in the title of

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -110,6 +111,30 @@ inline Child Run(const std::vector<std::string>& argv, const std::string& out, c
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return c;
+}
+
+// A child's largest resident set counts what the bench held when it started the child: a bench
+// that writes its stores itself would set a floor under every runner it times after. So a store
+// is written by a process of its own, and the bench stays small. False when the writer failed.
+inline bool WriteApart(const std::function<void()>& write)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        int code = 0;
+        try {
+            write();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace bench

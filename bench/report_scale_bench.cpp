@@ -11,6 +11,8 @@
 // the resident set should follow the file and one path, not the sum of the paths.
 // "long, not read": the same, each folder below the chain holding one mail that cannot be opened,
 // so that every row is also named, with its path, among the folders not read in full.
+// "comb": a chain of 120 folders of 255-character names with 100 folders of such names at each
+// level, 12,120 folders whose paths run from 256 to 30,720 characters.
 //
 // Stores go to DIR (default /tmp/report-scale-bench) and are kept for the next run. --xlsx writes
 // workbooks instead of HTML; --quick leaves out the largest stores. A runner still going after
@@ -69,6 +71,25 @@ void LongPaths(const std::string& path, size_t folders)
     pst::WriteStore(pst::legal::ChainToPathLimit(255, folders), path, ansi);
 }
 
+void Comb(const std::string& path, size_t levels, size_t teeth)
+{
+    using pst::legal::FolderName;
+    auto withTeeth = [&](size_t level) {
+        model::FolderModel folder = model::Folder(FolderName(level, 255));
+        for (size_t t = 0; t < teeth; ++t)
+            folder.Sub(model::Folder(FolderName(levels + level * teeth + t, 255)));
+        return folder;
+    };
+    model::FolderModel chain = withTeeth(levels - 1);
+    for (size_t level = levels - 1; level-- > 0;) {
+        model::FolderModel parent = withTeeth(level);
+        parent.Sub(std::move(chain));
+        chain = std::move(parent);
+    }
+    pst::WriteOptions ansi = pst::legal::Forms().front().options;
+    pst::WriteStore(model::Store("Mailbox").Add(model::Folder("Inbox").Sub(std::move(chain))), path, ansi);
+}
+
 void LongPathsNotRead(const std::string& path, size_t folders)
 {
     pst::WriteOptions ansi = pst::legal::Forms().front().options;
@@ -125,15 +146,23 @@ int main(int argc, char** argv)
         if (!quick || n < 4000)
             stores.push_back({"long paths", n, [n](const std::string& p) { LongPaths(p, n); }});
     stores.push_back({"long, not read", 1000, [](const std::string& p) { LongPathsNotRead(p, 1000); }});
+    if (!quick)
+        stores.push_back({"comb", 12120, [](const std::string& p) { Comb(p, 120, 100); }});
 
     const std::string report = dir + (xlsx ? "/report.xlsx" : "/report.html");
     std::printf("%-14s %7s %9s  %-6s %8s %9s %10s %5s %9s\n", "store", "folders", "file MB", "runner", "wall s", "RSS MB",
                 "report MB", "exit", "not read");
     for (const Store& s : stores) {
-        const std::string prefix = s.shape == "not read" ? "not-read-" : s.shape == "long paths" ? "long-paths-" : "long-not-read-";
+        const std::string prefix = s.shape == "not read"     ? "not-read-"
+                                   : s.shape == "long paths" ? "long-paths-"
+                                   : s.shape == "comb"       ? "comb-"
+                                                             : "long-not-read-";
         const std::string path = dir + "/" + prefix + std::to_string(s.folders) + ".pst";
-        if (!fs::exists(path))
-            s.write(path);
+        if (!fs::exists(path) && !bench::WriteApart([&] { s.write(path); })) {
+            fs::remove(path);
+            std::printf("%-14s %7zu  the store could not be written\n", s.shape.c_str(), s.folders);
+            continue;
+        }
         const std::string profile = path + ".profile";
         std::ofstream(profile) << path << "\n";
         for (size_t r = 0; r < runners.size(); ++r) {

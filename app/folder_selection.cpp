@@ -1,6 +1,7 @@
 #include "app/folder_selection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -85,26 +86,29 @@ void CFolderSelection::PostUpdate()
 
 void CFolderSelection::UpdateSelection()
 {
-    std::vector<CheckedFolder> checked = CollectCheckedFolders(m_tree->GetRootItem());
+    const std::vector<wxTreeItemId> checked = CollectCheckedFolders(m_tree->GetRootItem());
+    // Each ticked item, and whether it still waits for a row.
+    std::unordered_map<void*, bool> waiting;
+    for (const wxTreeItemId& item : checked)
+        waiting.emplace(item.GetID(), true);
 
-    // A row stays while its folder is still ticked; that folder is then struck from the
-    // collection, so what is left are the folders ticked since the last update.
+    // A row stays while its folder is still ticked (its first row, with the folder's path); so
+    // what still waits are the folders ticked since the last update.
     for (long row = 0; row < m_list->GetItemCount();) {
         const wxTreeItemId item = RowItem(*m_list, row);
-        const wxString text = m_list->GetItemText(row);
-        const auto found = std::find_if(checked.begin(), checked.end(), [&](const CheckedFolder& folder) {
-            return folder.item == item && folder.path == text;
-        });
-        if (found != checked.end()) {
-            checked.erase(found);
+        const auto found = waiting.find(item.GetID());
+        if (found != waiting.end() && found->second && GetFolderPath(item) == m_list->GetItemText(row)) {
+            found->second = false;
             ++row;
         } else {
             m_list->DeleteItem(row);
         }
     }
-    for (const CheckedFolder& folder : checked) {
-        const long row = m_list->InsertItem(m_list->GetItemCount(), folder.path, kRowImage);
-        m_list->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(folder.item.GetID()));
+    for (const wxTreeItemId& item : checked) {
+        if (!waiting[item.GetID()])
+            continue;
+        const long row = m_list->InsertItem(m_list->GetItemCount(), GetFolderPath(item), kRowImage);
+        m_list->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(item.GetID()));
     }
 }
 
@@ -123,9 +127,17 @@ SelectedFolders CFolderSelection::GetSelectedFolders() const
 
 wxString CFolderSelection::GetFolderPath(const wxTreeItemId& item) const
 {
+    // Built once from the top: prepending each level would copy the path at every level.
+    std::vector<wxString> levels;
+    size_t length = 0;
+    for (wxTreeItemId level = item; level.IsOk(); level = m_tree->GetParentItem(level)) {
+        levels.push_back(m_tree->GetItemText(level));
+        length += levels.back().length() + 1;
+    }
     wxString path;
-    for (wxTreeItemId level = item; level.IsOk(); level = m_tree->GetParentItem(level))
-        path = m_tree->GetItemText(level) + "\\" + path;
+    path.reserve(length);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        path << *level << '\\';
     return path;
 }
 
@@ -154,18 +166,22 @@ bool CFolderSelection::GetFolderIds(const wxTreeItemId& item, wxString* storeId,
     return true;
 }
 
-std::vector<CFolderSelection::CheckedFolder> CFolderSelection::CollectCheckedFolders(const wxTreeItemId& parent) const
+std::vector<wxTreeItemId> CFolderSelection::CollectCheckedFolders(const wxTreeItemId& parent) const
 {
-    std::vector<CheckedFolder> folders;
+    std::vector<wxTreeItemId> folders;
+    CollectCheckedFolders(parent, folders);
+    return folders;
+}
+
+void CFolderSelection::CollectCheckedFolders(const wxTreeItemId& parent, std::vector<wxTreeItemId>& folders) const
+{
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = m_tree->GetFirstChild(parent, cookie); child.IsOk();
          child = m_tree->GetNextChild(parent, cookie)) {
         if (m_tree->GetCheck(child) && m_tree->GetParentItem(child).IsOk())
-            folders.push_back({GetFolderPath(child), child});
-        std::vector<CheckedFolder> below = CollectCheckedFolders(child);
-        folders.insert(folders.end(), below.begin(), below.end());
+            folders.push_back(child);
+        CollectCheckedFolders(child, folders);
     }
-    return folders;
 }
 
 void CFolderSelection::OnClickTree()

@@ -69,16 +69,13 @@ public:
     // that has none.
     bool GetFolderIds(const wxTreeItemId& item, wxString* storeId, wxString* entryId) const;
 
-    // A checked folder item with its display path, as the collection finds it.
-    struct CheckedFolder {
-        wxString path;
-        wxTreeItemId item;
-    };
-    // Every checked folder below parent in tree order (a folder before its subfolders); store
-    // items never qualify, a checked folder below an unchecked one does.
-    std::vector<CheckedFolder> CollectCheckedFolders(const wxTreeItemId& parent) const;
+    // Every checked folder item below parent in tree order (a folder before its subfolders);
+    // store items never qualify, a checked folder below an unchecked one does. Items only: a
+    // path is built where a row needs it, as a path may take 32,767 characters.
+    std::vector<wxTreeItemId> CollectCheckedFolders(const wxTreeItemId& parent) const;
 
 private:
+    void CollectCheckedFolders(const wxTreeItemId& parent, std::vector<wxTreeItemId>& folders) const;
     void OnClickTree();
     void OnTreeKeyUp(int keyCode);
 

@@ -177,6 +177,8 @@ void CReportApp::KeepTreeFacts(const wxArrayString& storeIds, const COutlookStor
 
 const ReadProblems* CReportApp::HiddenBelow(const ReadProblem& where) const
 {
+    if (m_treeFacts.hiddenBelow.empty())
+        return nullptr; // the usual case: no key, whose path would be built for each folder
     const auto hidden = m_treeFacts.hiddenBelow.find({where.storeFile, where.folderEntryId, where.folderPath});
     return hidden == m_treeFacts.hiddenBelow.end() ? nullptr : &hidden->second;
 }

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 
 struct Store {
     std::string shape;
+    std::string file; // its name in DIR, before the number of folders
     size_t folders;
     std::function<void(const std::string&)> write;
 };
@@ -141,23 +142,19 @@ int main(int argc, char** argv)
     std::vector<Store> stores;
     for (size_t n : {10000, 30000, 100000})
         if (!quick || n < 100000)
-            stores.push_back({"not read", n, [n](const std::string& p) { FoldersOfUnopenedMails(p, n); }});
+            stores.push_back({"not read", "not-read-", n, [n](const std::string& p) { FoldersOfUnopenedMails(p, n); }});
     for (size_t n : {1000, 4000})
         if (!quick || n < 4000)
-            stores.push_back({"long paths", n, [n](const std::string& p) { LongPaths(p, n); }});
-    stores.push_back({"long, not read", 1000, [](const std::string& p) { LongPathsNotRead(p, 1000); }});
+            stores.push_back({"long paths", "long-paths-", n, [n](const std::string& p) { LongPaths(p, n); }});
+    stores.push_back({"long, not read", "long-not-read-", 1000, [](const std::string& p) { LongPathsNotRead(p, 1000); }});
     if (!quick)
-        stores.push_back({"comb", 12120, [](const std::string& p) { Comb(p, 120, 100); }});
+        stores.push_back({"comb", "comb-", 12120, [](const std::string& p) { Comb(p, 120, 100); }});
 
     const std::string report = dir + (xlsx ? "/report.xlsx" : "/report.html");
     std::printf("%-14s %7s %9s  %-6s %8s %9s %10s %5s %9s\n", "store", "folders", "file MB", "runner", "wall s", "RSS MB",
                 "report MB", "exit", "not read");
     for (const Store& s : stores) {
-        const std::string prefix = s.shape == "not read"     ? "not-read-"
-                                   : s.shape == "long paths" ? "long-paths-"
-                                   : s.shape == "comb"       ? "comb-"
-                                                             : "long-not-read-";
-        const std::string path = dir + "/" + prefix + std::to_string(s.folders) + ".pst";
+        const std::string path = dir + "/" + s.file + std::to_string(s.folders) + ".pst";
         if (!fs::exists(path) && !bench::WriteApart([&] { s.write(path); })) {
             fs::remove(path);
             std::printf("%-14s %7zu  the store could not be written\n", s.shape.c_str(), s.folders);

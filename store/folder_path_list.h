@@ -102,9 +102,6 @@ public:
     operator wxString() const { return Text(); }
     bool empty() const { return m_list ? m_list->Length(m_index) == 0 : m_text.empty(); }
 
-    bool operator==(const FolderPath& o) const { return Text() == o.Text(); }
-    bool operator<(const FolderPath& o) const { return Text() < o.Text(); }
-
 private:
     wxString m_text;
     std::shared_ptr<const FolderPathList> m_list;

@@ -7,7 +7,7 @@ CFixedHeaderListCtrl::CFixedHeaderListCtrl() = default;
 bool CFixedHeaderListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                   long style)
 {
-    if (!wxListCtrl::Create(parent, id, pos, size, style))
+    if (!CRowSourceList::Create(parent, id, pos, size, style))
         return false;
     Bind(wxEVT_LIST_COL_CLICK, &CFixedHeaderListCtrl::OnHeaderClick, this);
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFixedHeaderListCtrl::OnBeginResize, this);
@@ -22,7 +22,7 @@ bool CFixedHeaderListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint
 
 bool CFixedHeaderListCtrl::Enable(bool enable)
 {
-    const bool changed = wxListCtrl::Enable(enable);
+    const bool changed = CRowSourceList::Enable(enable);
     SetBackgroundColour(OnGetCellBkColor(0, 0));
     Refresh();
     return changed;

@@ -1,11 +1,12 @@
 // Report-view list whose header serves for resizing only: header clicks go nowhere, no column
 // gets narrower than 30 pixels, one column can be locked. Cells are white while the list is
-// enabled and in the button-face colour while it is disabled.
+// enabled and in the button-face colour while it is disabled. Created with wxLC_VIRTUAL, it
+// shows the rows of its row source.
 #pragma once
 
-#include <wx/listctrl.h>
+#include "app/row_source_list.h"
 
-class CFixedHeaderListCtrl : public wxListCtrl {
+class CFixedHeaderListCtrl : public CRowSourceList {
 public:
     // Two-step creation, as a dialog's template control is bound to this class.
     CFixedHeaderListCtrl();

@@ -1,13 +1,13 @@
 #include "app/folder_selection.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/utils.h>
 
 #include "app/report_app.h"
+#include "app/row_source_list.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/kit_controls.h"
 #include "platform/ui/messages.h"
@@ -24,16 +24,17 @@ wxImageList* MakeFolderImages()
     return images;
 }
 
-wxTreeItemId RowItem(const wxListCtrl& list, long row)
-{
-    return wxTreeItemId(reinterpret_cast<void*>(list.GetItemData(row)));
-}
-
 } // namespace
 
-CFolderSelection::CFolderSelection(wxWindow* owner, ui::CheckTree* tree, wxListCtrl* list)
+CFolderSelection::CFolderSelection(wxWindow* owner, ui::CheckTree* tree, CRowSourceList* list)
     : m_owner(owner), m_tree(tree), m_list(list)
 {
+    wxASSERT(m_list->HasFlag(wxLC_VIRTUAL));
+    m_list->SetRowSource(
+        [this](long row) {
+            return row >= 0 && static_cast<size_t>(row) < m_rows.size() ? GetFolderPath(m_rows[row]) : wxString();
+        },
+        kRowImage);
     // Each control owns its own copy, so neither outlives the images it draws.
     m_tree->AssignImageList(MakeFolderImages());
     m_list->AssignImageList(MakeFolderImages(), wxIMAGE_LIST_SMALL);
@@ -53,12 +54,18 @@ CFolderSelection::CFolderSelection(wxWindow* owner, ui::CheckTree* tree, wxListC
 
 void CFolderSelection::LoadTree(CReportApp& app)
 {
+    // The fill makes the tree anew: no row may keep an item of the old one.
+    m_rows.clear();
+    m_list->SetItemCount(0);
     m_listTreeItems.clear();
     m_arrTreeStoreIds.clear();
     m_arrTreeEntryIds.clear();
+    m_treeItemIndex.clear();
     wxArrayString storeNames;
     ui::CheckTreeSink sink(*m_tree);
     app.LoadStoreTree(&sink, &storeNames, &m_arrTreeStoreIds, &m_arrTreeEntryIds, &m_listTreeItems);
+    for (size_t k = 0; k < m_listTreeItems.size(); ++k)
+        m_treeItemIndex.emplace(m_listTreeItems[k], k);
     PostUpdate();
 }
 
@@ -92,37 +99,73 @@ void CFolderSelection::UpdateSelection()
     for (const wxTreeItemId& item : checked)
         waiting.emplace(item.GetID(), true);
 
-    // A row stays while its folder is still ticked (its first row, with the folder's path); so
-    // what still waits are the folders ticked since the last update.
-    for (long row = 0; row < m_list->GetItemCount();) {
-        const wxTreeItemId item = RowItem(*m_list, row);
+    // The list keeps its selection by row number: it follows the items across the update.
+    std::unordered_set<void*> selected;
+    for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (static_cast<size_t>(row) < m_rows.size())
+            selected.insert(m_rows[row].GetID());
+    const long focusedRow = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    void* const focused =
+        focusedRow >= 0 && static_cast<size_t>(focusedRow) < m_rows.size() ? m_rows[focusedRow].GetID() : nullptr;
+
+    // A row stays while its folder is still ticked (its first row); so what still waits are the
+    // folders ticked since the last update.
+    std::vector<wxTreeItemId> rows;
+    rows.reserve(checked.size());
+    for (const wxTreeItemId& item : m_rows) {
         const auto found = waiting.find(item.GetID());
-        if (found != waiting.end() && found->second && GetFolderPath(item) == m_list->GetItemText(row)) {
+        if (found != waiting.end() && found->second) {
             found->second = false;
-            ++row;
-        } else {
-            m_list->DeleteItem(row);
+            rows.push_back(item);
         }
     }
-    for (const wxTreeItemId& item : checked) {
-        if (!waiting[item.GetID()])
-            continue;
-        const long row = m_list->InsertItem(m_list->GetItemCount(), GetFolderPath(item), kRowImage);
-        m_list->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(item.GetID()));
+    const bool removed = rows.size() != m_rows.size();
+    for (const wxTreeItemId& item : checked)
+        if (waiting[item.GetID()])
+            rows.push_back(item);
+    m_rows = std::move(rows);
+
+    m_list->SetItemCount(static_cast<long>(m_rows.size()));
+    if (removed && (!selected.empty() || focused)) {
+        m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            long state = 0;
+            if (selected.count(m_rows[row].GetID()))
+                state |= wxLIST_STATE_SELECTED;
+            if (m_rows[row].GetID() == focused)
+                state |= wxLIST_STATE_FOCUSED;
+            if (state)
+                m_list->SetItemState(static_cast<long>(row), state, state);
+        }
     }
+    m_list->Refresh();
 }
 
 SelectedFolders CFolderSelection::GetSelectedFolders() const
 {
     SelectedFolders selected;
-    for (long row = 0; row < m_list->GetItemCount(); ++row) {
+    for (const wxTreeItemId& item : m_rows) {
         wxString storeId, entryId;
-        GetFolderIds(RowItem(*m_list, row), &storeId, &entryId);
-        selected.paths.Add(m_list->GetItemText(row));
+        GetFolderIds(item, &storeId, &entryId);
+        selected.paths.Add(GetFolderPath(item));
         selected.storeIds.Add(storeId);
         selected.entryIds.Add(entryId);
     }
     return selected;
+}
+
+void CFolderSelection::MoveRow(long row, long target)
+{
+    const long count = static_cast<long>(m_rows.size());
+    if (row < 0 || row >= count || target < 0 || target >= count || row == target)
+        return;
+    std::swap(m_rows[row], m_rows[target]);
+    const long moved = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    m_list->SetItemState(row, 0, moved);
+    m_list->SetItemState(target, moved, moved);
+    m_list->RefreshItems(std::min(row, target), std::max(row, target));
+    m_list->EnsureVisible(target);
 }
 
 wxString CFolderSelection::GetFolderPath(const wxTreeItemId& item) const
@@ -154,13 +197,13 @@ void CFolderSelection::SetCheckRecursive(const wxTreeItemId& item, bool checked)
 
 bool CFolderSelection::GetFolderIds(const wxTreeItemId& item, wxString* storeId, wxString* entryId) const
 {
-    const auto found = std::find(m_listTreeItems.begin(), m_listTreeItems.end(), item.GetID());
-    if (!item.IsOk() || found == m_listTreeItems.end()) {
+    const auto found = m_treeItemIndex.find(item.GetID());
+    if (!item.IsOk() || found == m_treeItemIndex.end()) {
         storeId->clear();
         entryId->clear();
         return false;
     }
-    const size_t k = static_cast<size_t>(found - m_listTreeItems.begin());
+    const size_t k = found->second;
     *storeId = m_arrTreeStoreIds[k];
     *entryId = m_arrTreeEntryIds[k];
     return true;

@@ -7,11 +7,13 @@
 // place (so an order the user made survives), rows of folders no longer ticked go, newly ticked
 // folders are appended in tree order. Store items are never rows.
 //
-// Sibling folders may share a name and so a display path. A row therefore carries its tree item
-// and is matched and looked up by that item, never by its text: two such folders get two rows,
-// each with its own store ID and entry ID.
+// Sibling folders may share a name and so a display path. A row therefore is its tree item and
+// is matched and looked up by that item, never by its text: two such folders get two rows, each
+// with its own store ID and entry ID. The list keeps no text: it asks for a row's path when it
+// shows the row, and the path is built from the tree's levels then.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -21,7 +23,7 @@
 #include "store/folder_path_list.h"
 
 class CReportApp;
-class wxListCtrl;
+class CRowSourceList;
 class wxWindow;
 namespace ui {
 class CheckTree;
@@ -39,10 +41,11 @@ public:
     // The list's rows show image 3 of the folder images.
     static constexpr int kRowImage = 3;
 
-    // owner receives WM_UPDATE_SELECTION; tree and list are its controls. Gives both the folder
-    // images (the tree as its normal list, the list as its small one), makes the list's one
-    // column, and binds the tree's clicks and keys and the owner's WM_UPDATE_SELECTION.
-    CFolderSelection(wxWindow* owner, ui::CheckTree* tree, wxListCtrl* list);
+    // owner receives WM_UPDATE_SELECTION; tree and list are its controls, the list made with
+    // wxLC_VIRTUAL. Gives both the folder images (the tree as its normal list, the list as its
+    // small one), makes the list's one column and becomes its row source, and binds the tree's
+    // clicks and keys and the owner's WM_UPDATE_SELECTION.
+    CFolderSelection(wxWindow* owner, ui::CheckTree* tree, CRowSourceList* list);
     CFolderSelection(const CFolderSelection&) = delete;
     CFolderSelection& operator=(const CFolderSelection&) = delete;
 
@@ -60,6 +63,8 @@ public:
 
     // Every row from the top, with the identifiers of its tree item.
     SelectedFolders GetSelectedFolders() const;
+    // Swaps two rows, and moves the list's selection and focus from row to target.
+    void MoveRow(long row, long target);
 
     // The store name and every folder level down to the item, each followed by a backslash.
     wxString GetFolderPath(const wxTreeItemId& item) const;
@@ -81,9 +86,13 @@ private:
 
     wxWindow* m_owner;
     ui::CheckTree* m_tree;
-    wxListCtrl* m_list;
+    CRowSourceList* m_list;
+    // The list's rows, from the top.
+    std::vector<wxTreeItemId> m_rows;
     // Filled by the tree fill only; element k of each describes one folder item.
     std::vector<TreeItemHandle> m_listTreeItems;
     wxArrayString m_arrTreeStoreIds;
     wxArrayString m_arrTreeEntryIds;
+    // Folder item to its element in the three above.
+    std::unordered_map<TreeItemHandle, size_t> m_treeItemIndex;
 };

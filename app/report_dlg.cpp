@@ -62,7 +62,9 @@ wxWindow* CReportDlg::CreateControl(const ui::ControlDef& def)
     if (def.id != IDC_DATE_LIST && def.id != IDC_SELECTED_LIST)
         return KitDialog::CreateControl(def);
     auto* list = new CFixedHeaderListCtrl;
-    list->Create(this, def.id, wxDefaultPosition, wxDefaultSize, ui::WxStyleFor(def));
+    // The ticked folders' list takes its rows from the folder selection.
+    const long rows = def.id == IDC_SELECTED_LIST ? wxLC_VIRTUAL : 0;
+    list->Create(this, def.id, wxDefaultPosition, wxDefaultSize, ui::WxStyleFor(def) | rows);
     return list;
 }
 

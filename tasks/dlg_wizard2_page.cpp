@@ -1,9 +1,9 @@
 #include "tasks/dlg_wizard2_page.h"
 
 #include <wx/button.h>
-#include <wx/listctrl.h>
 
 #include "app/folder_selection.h"
+#include "app/row_source_list.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/property_sheet.h"
@@ -21,9 +21,16 @@ CDlgWizard2Page::CDlgWizard2Page(CReportApp& app) : PropertyPage(res::kFoldersTe
 
 CDlgWizard2Page::~CDlgWizard2Page() = default;
 
+wxWindow* CDlgWizard2Page::CreateControl(wxWindow* parent, const ui::ControlDef& def)
+{
+    if (def.id != IDC_FOLDER_LIST)
+        return PropertyPage::CreateControl(parent, def);
+    return new CRowSourceList(parent, def.id, wxDefaultPosition, wxDefaultSize, ui::WxStyleFor(def) | wxLC_VIRTUAL);
+}
+
 void CDlgWizard2Page::OnInitDialog()
 {
-    m_listFolders = Control<wxListCtrl>(IDC_FOLDER_LIST);
+    m_listFolders = Control<CRowSourceList>(IDC_FOLDER_LIST);
     m_folders = std::make_unique<CFolderSelection>(GetWindow(), Control<ui::CheckTree>(IDC_FOLDER_TREE), m_listFolders);
     wxWindow* page = GetWindow();
     page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_folders->SelectAll(); }, IDC_SELECT_ALL);
@@ -60,14 +67,7 @@ void CDlgWizard2Page::MoveSelectedRow(int step)
     const long target = row + step;
     if (target < 0 || target >= m_listFolders->GetItemCount())
         return;
-    const wxString text = m_listFolders->GetItemText(row);
-    const wxUIntPtr item = m_listFolders->GetItemData(row);
-    m_listFolders->DeleteItem(row);
-    const long moved = m_listFolders->InsertItem(target, text, CFolderSelection::kRowImage);
-    m_listFolders->SetItemPtrData(moved, item);
-    m_listFolders->SetItemState(moved, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    m_listFolders->EnsureVisible(moved);
+    m_folders->MoveRow(row, target);
 }
 
 int CDlgWizard2Page::OnWizardNext()

@@ -10,7 +10,7 @@
 #include "platform/ui/property_page.h"
 
 class CFolderSelection;
-class wxListCtrl;
+class CRowSourceList;
 
 class CDlgWizard2Page : public ui::PropertyPage {
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CDlgWizard2Page);
@@ -34,11 +34,15 @@ public:
 
     CFolderSelection& Folders() { return *m_folders; }
 
+protected:
+    // The folder list takes its rows from the folder selection.
+    wxWindow* CreateControl(wxWindow* parent, const ui::ControlDef& def) override;
+
 private:
     // Moves the selected row one place by step (-1 up, +1 down), keeping its tree item.
     void MoveSelectedRow(int step);
 
     CReportApp& m_app;
-    wxListCtrl* m_listFolders = nullptr;
+    CRowSourceList* m_listFolders = nullptr;
     std::unique_ptr<CFolderSelection> m_folders;
 };

@@ -121,12 +121,17 @@ TEST_F(NewTaskWizardTest, AnOrderMadeWithUpAndDownSurvivesLaterTicks)
     for (int i = 0; i < 8; ++i)
         PressButton(folderPage.GetWindow()->FindWindow(IDC_MOVE_UP));
     ASSERT_EQ(Rows().front(), "Archive\\Notes\\");
+    list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    SelectRow(5);
+    ASSERT_EQ(Rows()[5], "Mailbox\\Calendar\\");
 
     ClickCheckBox(tree, Item("Mailbox\\Sent Items\\"));
     ClickCheckBox(tree, Item("Mailbox\\Inbox\\Projects\\"));
     const RowList kept = {"Archive\\Notes\\", "Mailbox\\Inbox\\", "Mailbox\\Calendar\\", "Mailbox\\Contacts\\",
                           "Archive\\Old\\", "Archive\\Old\\"};
     EXPECT_EQ(Rows(), kept);
+    EXPECT_EQ(SelectedRow(), 2) << "the selection follows its folder when rows above it go";
+    EXPECT_EQ(list->GetNextItem(2, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
 
     ClickCheckBox(tree, Item("Mailbox\\Sent Items\\"));
     RowList expected = kept;

@@ -41,7 +41,12 @@ wxString GridReportName(int attempt)
 
 wxString WriteGridReport(const wxString& folder, const wxString& html, wxString& error)
 {
-    const std::string bytes = std::string("\xFF\xFE", 2) + EncodeUtf16Le(html);
+    return WriteGridReport(
+        folder, [&html](const std::function<bool(const wxString&)>& write) { return write(html); }, error);
+}
+
+wxString WriteGridReport(const wxString& folder, const GridHtmlSource& html, wxString& error)
+{
     for (int attempt = 0; attempt < INT_MAX; ++attempt) {
         const wxString path = folder + GridReportName(attempt);
         // Made only if no file (nor link) has the name, so a name taken meanwhile is passed over
@@ -53,8 +58,22 @@ wxString WriteGridReport(const wxString& folder, const wxString& html, wxString&
             error = SystemError(path, errno);
             return wxString();
         }
-        const bool written = WriteAll(fd, bytes);
-        const int writeError = errno;
+        // Pieces are gathered up to a megabyte or so before each write.
+        constexpr size_t kChunk = 1 << 20;
+        std::string bytes("\xFF\xFE", 2);
+        int writeError = 0;
+        const auto flush = [&] {
+            if (!WriteAll(fd, bytes)) {
+                writeError = errno;
+                return false;
+            }
+            bytes.clear();
+            return true;
+        };
+        const bool written = html([&](const wxString& piece) {
+            bytes += EncodeUtf16Le(piece);
+            return bytes.size() < kChunk || flush();
+        }) && flush();
         const bool closed = ::close(fd) == 0;
         if (written && closed)
             return path;

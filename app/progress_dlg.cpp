@@ -1,6 +1,7 @@
 #include "app/progress_dlg.h"
 
 #include "app/grid_report_file.h"
+#include "app/progress_grid_table.h"
 #include "app/report_app.h"
 #include "app/stop_confirm_dlg.h"
 #include "platform/com/class_registry.h"
@@ -113,7 +114,8 @@ void CProgressDlg::OnInitDialog()
     m_editStatus->Show();
     m_app.SetStop(false);
 
-    m_gridFolders = new ui::ReportGrid(this, IDC_PROGRESS_GRID, wxPoint(0, 0), wxSize(200, 200), wxBORDER_SIMPLE);
+    m_gridFolders = new ui::ReportGrid(this, IDC_PROGRESS_GRID, wxPoint(0, 0), wxSize(200, 200), wxBORDER_SIMPLE,
+                                       new CProgressGridTable);
     ui::SetButtonImage(m_btnSaveReport, res::SaveReportIcon(wxSize(16, 16)));
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_gridFolders->InsertColumn(i, kColumns[i].title, kColumns[i].width);
@@ -312,12 +314,16 @@ void CProgressDlg::OnSaveReport()
         ui::MessageBox("Please wait while current process finish", wxOK, this);
         return;
     }
-    const wxString html = m_gridFolders ? m_gridFolders->ExportToHtml() : wxString();
     const wxString folder = BrowseForReportFolder();
     if (folder.empty())
         return;
     wxString error;
-    const wxString path = WriteGridReport(folder, html, error);
+    const wxString path = WriteGridReport(
+        folder,
+        [this](const std::function<bool(const wxString&)>& write) {
+            return !m_gridFolders || m_gridFolders->WriteHtml(write);
+        },
+        error);
     if (path.empty()) {
         ui::MessageBox("The report could not be saved: " + error, wxOK, this);
         return;

@@ -138,7 +138,10 @@ int main(int argc, char** argv)
             std::printf("caption: %s\n", progress.GetTitle().utf8_str().data());
 
             wxString error;
-            const wxString saved = WriteGridReport(wxString::FromUTF8(dir) + "/", progress.Grid()->ExportToHtml(), error);
+            const wxString saved = WriteGridReport(
+                wxString::FromUTF8(dir) + "/",
+                [&](const std::function<bool(const wxString&)>& write) { return progress.Grid()->WriteHtml(write); },
+                error);
             if (saved.empty()) {
                 std::fprintf(stderr, "grid not saved: %s\n", error.utf8_str().data());
                 status = 1;

@@ -62,10 +62,14 @@ private:
 
 } // namespace
 
-ReportGrid::ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+ReportGrid::ReportGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                       wxGridTableBase* table)
     : wxGrid(parent, id, pos, size, style)
 {
-    CreateGrid(0, 0, wxGridSelectRows);
+    if (table)
+        SetTable(table, true, wxGridSelectRows);
+    else
+        CreateGrid(0, 0, wxGridSelectRows);
     EnableEditing(false);
     EnableDragRowSize(false);
     SetRowLabelSize(0);
@@ -130,21 +134,36 @@ wxString ReportGrid::GetItemText(int row, int column) const
 
 wxString ReportGrid::ExportToHtml() const
 {
+    wxString html;
+    WriteHtml([&html](const wxString& piece) {
+        html += piece;
+        return true;
+    });
+    return html;
+}
+
+bool ReportGrid::WriteHtml(const std::function<bool(const wxString& piece)>& write) const
+{
     const wxString eol = "\r\n";
-    wxString html = "<TABLE BORDER=1>" + eol + " <TR>" + eol;
+    if (!write("<TABLE BORDER=1>" + eol + " <TR>" + eol))
+        return false;
     for (int c = 0; c < GetNumberCols(); ++c)
-        html += "  <TH>" + EscapeHtml(GetColLabelValue(c)) + "</TH>" + eol;
-    html += " </TR>" + eol;
+        if (!write("  <TH>" + EscapeHtml(GetColLabelValue(c)) + "</TH>" + eol))
+            return false;
+    if (!write(" </TR>" + eol))
+        return false;
     for (int r = 0; r < GetNumberRows(); ++r) {
-        html += " <TR>" + eol;
+        if (!write(" <TR>" + eol))
+            return false;
         for (int c = 0; c < GetNumberCols(); ++c) {
             const wxString cell = GetCellValue(r, c);
-            html += "  <TD>" + (cell.empty() ? wxString("&nbsp;") : EscapeHtml(cell)) + "</TD>" + eol;
+            if (!write("  <TD>" + (cell.empty() ? wxString("&nbsp;") : EscapeHtml(cell)) + "</TD>" + eol))
+                return false;
         }
-        html += " </TR>" + eol;
+        if (!write(" </TR>" + eol))
+            return false;
     }
-    html += "</TABLE>" + eol;
-    return html;
+    return write("</TABLE>" + eol);
 }
 
 } // namespace ui

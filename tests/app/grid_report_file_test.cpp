@@ -1,5 +1,6 @@
 #include "app/grid_report_file.h"
 
+#include "report/utf16_text.h"
 #include "tests/report/report_test_files.h"
 
 #include <gtest/gtest.h>
@@ -33,4 +34,27 @@ TEST(GridReportFile, AFolderThatTakesNoFileIsReported)
     const wxString path = WriteGridReport(wxString::FromUTF8(dir.File("plain/")), "<TABLE>", error);
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(error.utf8_string(), dir.File("plain/HtmlReport.html") + ": Not a directory");
+}
+
+TEST(GridReportFile, APageHandedOverInPiecesIsWrittenAsOneText)
+{
+    TempDir dir;
+    // Pieces of a few kilobytes, past the size at which the file is written out, with characters
+    // beyond the basic plane that take two UTF-16 units each.
+    wxString whole;
+    const auto page = [&whole](const std::function<bool(const wxString&)>& write) {
+        for (int i = 0; i < 1000; ++i) {
+            const wxString piece = wxString::Format("<TD>%d ", i) + wxString(L'\u00E9', 700) + L"\U0001F4E7</TD>\r\n";
+            whole += piece;
+            if (!write(piece))
+                return false;
+        }
+        return true;
+    };
+    wxString error;
+    const wxString path = WriteGridReport(wxString::FromUTF8(dir.File("")), page, error);
+    ASSERT_EQ(path.utf8_string(), dir.File("HtmlReport.html")) << error;
+    const std::string bytes = ReadBytes(dir.File("HtmlReport.html"));
+    EXPECT_GT(bytes.size(), 1u << 20);
+    EXPECT_EQ(bytes, "\xFF\xFE" + EncodeUtf16Le(whole));
 }

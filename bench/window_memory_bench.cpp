@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
             return 1;
         }
         dir = pattern;
+    } else {
+        std::filesystem::create_directories(dir);
     }
     ::setenv("PELMARINE_PROFILE", profile.c_str(), 1);
 

@@ -1,7 +1,9 @@
 #include "folder_stats.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
+
+#include <wx/wxcrt.h>
 
 namespace {
 wxString NumberText(int n)
@@ -9,21 +11,77 @@ wxString NumberText(int n)
     return wxString::Format("%d", n);
 }
 
-// Addresses and extensions name the same thing in any letter case.
-wxString Folded(const wxString& text)
+bool NoAddress(const wxString& email)
 {
-    return text.Lower();
+    return email.empty() || (email.length() == sizeof(kUnknownText) - 1 && email == kUnknownText);
+}
+} // namespace
+
+namespace stats_detail {
+
+// Addresses and extensions name the same thing in any letter case: they are compared as Lower()
+// gives them, one character at a time, so no lowered copy of a long text is made.
+namespace {
+wxChar FoldedChar(wxChar c)
+{
+    return static_cast<wxChar>(wxTolower(c));
+}
+} // namespace
+
+std::size_t ExactHash(const wxString& text)
+{
+    return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
+}
+
+std::size_t FoldedHash(const wxString& text)
+{
+    // FNV-1a over the folded characters, then mixed so that the index's identity hash spreads it.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const wchar_t* chars = text.wc_str();
+    for (std::size_t i = 0, n = text.length(); i < n; ++i) {
+        h ^= static_cast<std::uint32_t>(FoldedChar(chars[i]));
+        h *= 0x100000001b3ULL;
+    }
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+}
+
+bool SameFolded(const wxString& a, const wxString& b)
+{
+    const std::size_t n = a.length();
+    if (b.length() != n)
+        return false;
+    const wchar_t* x = a.wc_str();
+    const wchar_t* y = b.wc_str();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i] && FoldedChar(x[i]) != FoldedChar(y[i]))
+            return false;
+    }
+    return true;
 }
 
 // The exact name, and the address in any letter case: an address reaches the walk in whatever
-// case each source gives it, while many senders may share one address and stay apart by name.
-std::pair<wxString, wxString> SenderKey(const CSenderStats& sender)
+// case each source gives it, while many senders may share one address and stay apart by name. A
+// sender without an address (empty or unknown) is keyed by its name alone.
+std::size_t SenderKeys::Hash(const CSenderStats& sender)
 {
-    const wxString email = sender.GetSenderEmail();
-    const bool noAddress = email.empty() || email == kUnknownText;
-    return {sender.GetSenderName(), noAddress ? wxString() : Folded(email)};
+    const std::size_t h = ExactHash(sender.GetSenderName());
+    const wxString& email = sender.GetSenderEmail();
+    const std::size_t address = NoAddress(email) ? 0 : FoldedHash(email);
+    return h ^ (address + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
-} // namespace
+
+bool SenderKeys::Same(const CSenderStats& a, const CSenderStats& b)
+{
+    if (a.GetSenderName() != b.GetSenderName())
+        return false;
+    const bool noAddress = NoAddress(a.GetSenderEmail());
+    if (noAddress != NoAddress(b.GetSenderEmail()))
+        return false;
+    return noAddress || SameFolded(a.GetSenderEmail(), b.GetSenderEmail());
+}
+
+} // namespace stats_detail
 
 wxString FormatSizeText(std::uint64_t bytes)
 {
@@ -70,7 +128,7 @@ wxString CFolderStats::GetShortcutCountText() const { return NumberText(m_nShort
 void CFolderStats::AddSender(const CSenderStats* candidate)
 {
     bool appended = false;
-    CSenderStats& record = m_senders.FindOrAppend(SenderKey(*candidate), appended);
+    CSenderStats& record = m_senders.FindOrAppend(*candidate, appended);
     if (appended) {
         record.SetSenderName(candidate->GetSenderName());
         record.SetSenderEmail(candidate->GetSenderEmail());
@@ -85,7 +143,7 @@ void CFolderStats::AddSender(const CSenderStats* candidate)
 void CFolderStats::AddAttachmentType(const CAttachmentTypeStats* candidate)
 {
     bool appended = false;
-    CAttachmentTypeStats& record = m_attachmentTypes.FindOrAppend(Folded(candidate->GetTypeName()), appended);
+    CAttachmentTypeStats& record = m_attachmentTypes.FindOrAppend(*candidate, appended);
     if (appended)
         record.SetTypeName(candidate->GetTypeName());
     record.IncrementCount();
@@ -95,7 +153,7 @@ void CFolderStats::AddAttachmentType(const CAttachmentTypeStats* candidate)
 void CFolderStats::AddItemType(const CItemTypeStats* candidate)
 {
     bool appended = false;
-    CItemTypeStats& record = m_itemTypes.FindOrAppend(candidate->GetTypeName(), appended);
+    CItemTypeStats& record = m_itemTypes.FindOrAppend(*candidate, appended);
     if (appended)
         record.SetTypeName(candidate->GetTypeName());
     record.IncrementCount();

@@ -34,7 +34,7 @@ public:
     void IncrementCount() { ++m_nCount; }
     void AddTotalSize(std::uint64_t amount) { m_nTotalSize += amount; }
 
-    wxString GetTypeName() const { return m_strTypeName; }
+    const wxString& GetTypeName() const { return m_strTypeName; }
     int GetCount() const { return m_nCount; }
     wxString GetCountText() const;
     std::uint64_t GetTotalSize() const { return m_nTotalSize; }
@@ -58,8 +58,8 @@ public:
     void AddAttachmentCount(int n) { m_nAttachmentCount += n; }
     void AddAttachmentSize(std::uint64_t amount) { m_nAttachmentSize += amount; }
 
-    wxString GetSenderName() const { return m_strSenderName; }
-    wxString GetSenderEmail() const { return m_strSenderEmail; }
+    const wxString& GetSenderName() const { return m_strSenderName; }
+    const wxString& GetSenderEmail() const { return m_strSenderEmail; }
     int GetMailCount() const { return m_nMailCount; }
     wxString GetMailCountText() const;
     std::uint64_t GetMailSize() const { return m_nMailSize; }
@@ -87,7 +87,7 @@ public:
     void AddCount(int n) { m_nCount += n; }
     void IncrementCount() { ++m_nCount; }
 
-    wxString GetTypeName() const { return m_strTypeName; }
+    const wxString& GetTypeName() const { return m_strTypeName; }
     wxString GetCountText() const;
 
 private:
@@ -97,23 +97,30 @@ private:
 
 namespace stats_detail {
 
-// Owned records in first-seen order with a hash index on their key, so that a merge costs the
-// same whether the list holds ten records or a hundred thousand.
-template <class Record, class Key, class Hash = std::hash<Key>>
+// Owned records in first-seen order with a hash index, so that a merge costs the same whether the
+// list holds ten records or a hundred thousand. The index holds each record's hash, not its key:
+// a key's texts may be tens of thousands of characters, and the record keeps them already. Keys
+// says how a record hashes (Hash) and whether two records have one key (Same).
+template <class Record, class Keys>
 class OrderedRecords {
 public:
     using List = std::vector<std::unique_ptr<Record>>;
 
-    // The record under key; a new one, zeroed, is appended at the tail when the key is new.
-    Record& FindOrAppend(const Key& key, bool& appended)
+    // The record with the candidate's key; a new one, zeroed, is appended at the tail when the key
+    // is new, and the caller gives it its texts before the next merge.
+    Record& FindOrAppend(const Record& candidate, bool& appended)
     {
-        auto [it, inserted] = m_index.try_emplace(key, nullptr);
-        appended = inserted;
-        if (inserted) {
-            m_records.push_back(std::make_unique<Record>());
-            it->second = m_records.back().get();
+        const std::size_t hash = Keys::Hash(candidate);
+        for (auto [it, end] = m_index.equal_range(hash); it != end; ++it) {
+            if (Keys::Same(*it->second, candidate)) {
+                appended = false;
+                return *it->second;
+            }
         }
-        return *it->second;
+        appended = true;
+        m_records.push_back(std::make_unique<Record>());
+        m_index.emplace(hash, m_records.back().get());
+        return *m_records.back();
     }
 
     const List* Records() const { return &m_records; }
@@ -131,16 +138,31 @@ public:
     }
 
 private:
+    // The hashes are mixed already: the identity hash of size_t spreads them well.
     List m_records;
-    std::unordered_map<Key, Record*, Hash> m_index;
+    std::unordered_multimap<std::size_t, Record*> m_index;
 };
 
-struct SenderKeyHash {
-    std::size_t operator()(const std::pair<wxString, wxString>& key) const
+// A text's hash as it is, or as Lower() would give it, without building the lowered copy.
+std::size_t ExactHash(const wxString& text);
+std::size_t FoldedHash(const wxString& text);
+// Whether a.Lower() == b.Lower(), character by character with the same mapping.
+bool SameFolded(const wxString& a, const wxString& b);
+
+struct SenderKeys {
+    static std::size_t Hash(const CSenderStats& sender);
+    static bool Same(const CSenderStats& a, const CSenderStats& b);
+};
+struct AttachmentTypeKeys {
+    static std::size_t Hash(const CAttachmentTypeStats& t) { return FoldedHash(t.GetTypeName()); }
+    static bool Same(const CAttachmentTypeStats& a, const CAttachmentTypeStats& b)
     {
-        const std::size_t h = std::hash<wxString>()(key.first);
-        return h ^ (std::hash<wxString>()(key.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+        return SameFolded(a.GetTypeName(), b.GetTypeName());
     }
+};
+struct ItemTypeKeys {
+    static std::size_t Hash(const CItemTypeStats& t) { return ExactHash(t.GetTypeName()); }
+    static bool Same(const CItemTypeStats& a, const CItemTypeStats& b) { return a.GetTypeName() == b.GetTypeName(); }
 };
 
 } // namespace stats_detail
@@ -223,10 +245,9 @@ private:
     int m_nEmbeddedCount = 0; // attachments that are embedded items
     int m_nShortcutCount = 0; // attachments by reference
     std::uint64_t m_nAttachmentSize = 0;
-    // Key: the name and the folded address, or the name and "" for a sender without an address.
-    stats_detail::OrderedRecords<CSenderStats, std::pair<wxString, wxString>, stats_detail::SenderKeyHash> m_senders;
-    stats_detail::OrderedRecords<CAttachmentTypeStats, wxString> m_attachmentTypes;
-    stats_detail::OrderedRecords<CItemTypeStats, wxString> m_itemTypes;
+    stats_detail::OrderedRecords<CSenderStats, stats_detail::SenderKeys> m_senders;
+    stats_detail::OrderedRecords<CAttachmentTypeStats, stats_detail::AttachmentTypeKeys> m_attachmentTypes;
+    stats_detail::OrderedRecords<CItemTypeStats, stats_detail::ItemTypeKeys> m_itemTypes;
 };
 
 // A folder's item types as one text in list order, "Email (3) , Task (1)"; empty when it has none.

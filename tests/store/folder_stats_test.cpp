@@ -30,13 +30,42 @@ CAttachmentTypeStats AttachmentType(const wxString& name, std::uint64_t size)
     return t;
 }
 
+std::string SenderKey(const CSenderStats& s)
+{
+    return (s.GetSenderName() + "|" + s.GetSenderEmail()).utf8_string();
+}
+
 std::vector<std::string> SenderKeys(const CFolderStats& folder)
 {
     std::vector<std::string> keys;
     for (const auto& s : *folder.GetSenderList())
-        keys.push_back((s->GetSenderName() + "|" + s->GetSenderEmail()).utf8_string());
+        keys.push_back(SenderKey(*s));
     return keys;
 }
+
+// Senders whose keys meet or stay apart, in the order they are merged; kSenderTableKeys is what
+// the list then shows.
+std::vector<CSenderStats> SenderTable()
+{
+    return {Sender("Ann", "Ann@x.org", 100), Sender("Bob", "bob@x.org", 10), Sender("Ann", "ann@X.ORG", 1),
+            Sender("ann", "ann@x.org", 50), Sender("Bob", "bob@x.org", 20), Sender("Ann", "other@x.org", 1),
+            // names that share one address stay apart, each with the form it came in first
+            Sender("Cem", "ANN@X.ORG", 2), Sender("Cem", "ann@x.org", 3),
+            // nor does a sender named by the address meet one with a name
+            Sender("ann@x.org", "Ann@x.org", 8),
+            // without an address the name is the key, letter case and all
+            Sender("Finn", "Unknown...", 3), Sender("Finn", "", 4), Sender("finn", "Unknown...", 5),
+            Sender("Unknown...", "Unknown...", 6),
+            // a name never meets an address, even the same text
+            Sender("bob@x.org", "Unknown...", 7),
+            // the same letters in another length are another address
+            Sender("Ann", "Ann@x.or", 1)};
+}
+
+const std::vector<std::string> kSenderTableKeys = {"Ann|Ann@x.org", "Bob|bob@x.org", "ann|ann@x.org",
+                                                   "Ann|other@x.org", "Cem|ANN@X.ORG", "ann@x.org|Ann@x.org",
+                                                   "Finn|Unknown...", "finn|Unknown...", "Unknown...|Unknown...",
+                                                   "bob@x.org|Unknown...", "Ann|Ann@x.or"};
 
 } // namespace
 
@@ -142,29 +171,15 @@ TEST(FolderStats, SignedAmountLowersTheTotal)
 TEST(SenderMerge, KeyedByExactNameAndAddressInAnyCaseShownAsFirstSeen)
 {
     CFolderStats folder;
-    for (const auto& s : {Sender("Ann", "Ann@x.org", 100), Sender("Bob", "bob@x.org", 10),
-                          Sender("Ann", "ann@X.ORG", 1), Sender("ann", "ann@x.org", 50),
-                          Sender("Bob", "bob@x.org", 20), Sender("Ann", "other@x.org", 1),
-                          // names that share one address stay apart, each with the form it came in first
-                          Sender("Cem", "ANN@X.ORG", 2), Sender("Cem", "ann@x.org", 3),
-                          // nor does a sender named by the address meet one with a name
-                          Sender("ann@x.org", "Ann@x.org", 8),
-                          // without an address the name is the key, letter case and all
-                          Sender("Finn", "Unknown...", 3), Sender("Finn", "", 4), Sender("finn", "Unknown...", 5),
-                          Sender("Unknown...", "Unknown...", 6),
-                          // a name never meets an address, even the same text
-                          Sender("bob@x.org", "Unknown...", 7)})
+    for (const auto& s : SenderTable())
         folder.AddSender(&s);
 
-    EXPECT_EQ(SenderKeys(folder),
-              (std::vector<std::string>{"Ann|Ann@x.org", "Bob|bob@x.org", "ann|ann@x.org", "Ann|other@x.org",
-                                        "Cem|ANN@X.ORG", "ann@x.org|Ann@x.org", "Finn|Unknown...", "finn|Unknown...",
-                                        "Unknown...|Unknown...", "bob@x.org|Unknown..."}));
+    EXPECT_EQ(SenderKeys(folder), kSenderTableKeys);
     std::vector<std::string> figures;
     for (const auto& s : *folder.GetSenderList())
         figures.push_back(std::to_string(s->GetMailCount()) + "/" + std::to_string(s->GetMailSize()));
-    EXPECT_EQ(figures,
-              (std::vector<std::string>{"2/101", "2/30", "1/50", "1/1", "2/5", "1/8", "2/7", "1/5", "1/6", "1/7"}));
+    EXPECT_EQ(figures, (std::vector<std::string>{"2/101", "2/30", "1/50", "1/1", "2/5", "1/8", "2/7", "1/5", "1/6",
+                                                 "1/7", "1/1"}));
 }
 
 TEST(SenderMerge, CandidateCountIsNeverReadAndCandidateIsLeftAlone)
@@ -264,4 +279,76 @@ TEST(SenderMerge, HundredThousandDistinctSendersKeepTheirOrder)
         EXPECT_EQ(list[i]->GetMailCount(), 2);
         EXPECT_EQ(list[i]->GetMailSize(), 2u);
     }
+}
+
+namespace {
+// Keys as the folder's lists have them, but every key with one hash: the index then finds each
+// record by its own texts alone.
+template <class Keys>
+struct OneHash {
+    template <class Record>
+    static std::size_t Hash(const Record&)
+    {
+        return 0;
+    }
+    template <class Record>
+    static bool Same(const Record& a, const Record& b)
+    {
+        return Keys::Same(a, b);
+    }
+};
+
+// Merges as CFolderStats does, counting one per candidate; "text count" per record in list order.
+template <class Keys, class Record, class Text, class SetText>
+std::vector<std::string> MergedAlike(const std::vector<Record>& candidates, Text text, SetText setText)
+{
+    stats_detail::OrderedRecords<Record, OneHash<Keys>> records;
+    std::vector<int> counts;
+    for (const Record& candidate : candidates) {
+        bool appended = false;
+        Record& record = records.FindOrAppend(candidate, appended);
+        if (appended) {
+            setText(record, candidate);
+            counts.push_back(0);
+        }
+        for (std::size_t i = 0; i < records.Records()->size(); ++i)
+            counts[i] += (*records.Records())[i].get() == &record;
+    }
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        shown.push_back(text(*(*records.Records())[i]) + " " + std::to_string(counts[i]));
+    return shown;
+}
+} // namespace
+
+TEST(MergeIndex, KeysSharingOneHashAreToldApartByTheirTexts)
+{
+    const int mails[] = {2, 2, 1, 1, 2, 1, 2, 1, 1, 1, 1};
+    std::vector<std::string> senders;
+    for (std::size_t i = 0; i < kSenderTableKeys.size(); ++i)
+        senders.push_back(kSenderTableKeys[i] + " " + std::to_string(mails[i]));
+    EXPECT_EQ(MergedAlike<stats_detail::SenderKeys>(
+                  SenderTable(), SenderKey,
+                  [](CSenderStats& r, const CSenderStats& c) {
+                      r.SetSenderName(c.GetSenderName());
+                      r.SetSenderEmail(c.GetSenderEmail());
+                  }),
+              senders);
+
+    EXPECT_EQ(MergedAlike<stats_detail::AttachmentTypeKeys>(
+                  std::vector<CAttachmentTypeStats>{AttachmentType(".PDF", 1), AttachmentType(".gif", 1),
+                                                    AttachmentType(".Pdf", 1), AttachmentType(".pd", 1),
+                                                    AttachmentType("Unknown...", 1), AttachmentType(".pdf", 1)},
+                  [](const CAttachmentTypeStats& t) { return t.GetTypeName().utf8_string(); },
+                  [](CAttachmentTypeStats& r, const CAttachmentTypeStats& c) { r.SetTypeName(c.GetTypeName()); }),
+              (std::vector<std::string>{".PDF 3", ".gif 1", ".pd 1", "Unknown... 1"}));
+
+    std::vector<CItemTypeStats> itemTypes(4);
+    const char* names[] = {"Email", "email", "Task", "Email"};
+    for (std::size_t i = 0; i < itemTypes.size(); ++i)
+        itemTypes[i].SetTypeName(names[i]);
+    EXPECT_EQ(MergedAlike<stats_detail::ItemTypeKeys>(
+                  itemTypes, [](const CItemTypeStats& t) { return t.GetTypeName().utf8_string(); },
+                  [](CItemTypeStats& r, const CItemTypeStats& c) { r.SetTypeName(c.GetTypeName()); }),
+              (std::vector<std::string>{"Email 2", "email 1", "Task 1"}));
 }

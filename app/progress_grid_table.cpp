@@ -68,8 +68,6 @@ bool CProgressGridTable::InsertCols(size_t pos, size_t numCols)
     pos = std::min(pos, static_cast<size_t>(m_columns));
     for (auto& row : m_rows)
         row.insert(row.begin() + static_cast<std::ptrdiff_t>(pos), numCols, Cell());
-    if (m_labels.size() < pos)
-        m_labels.resize(pos);
     m_labels.insert(m_labels.begin() + static_cast<std::ptrdiff_t>(pos), numCols, wxString());
     m_columns += static_cast<int>(numCols);
     Notify(wxGRIDTABLE_NOTIFY_COLS_INSERTED, static_cast<int>(pos), static_cast<int>(numCols));

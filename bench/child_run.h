@@ -56,8 +56,6 @@ inline double Since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-
-
 struct Child {
     double wall = 0;
     double cpu = 0; // user + system

@@ -22,7 +22,7 @@
 class FolderPathList {
 public:
     FolderPathList() = default;
-    // Implicit, so that the paths a list control gives can be assigned as they are.
+    // Implicit, so that an array of paths can be assigned as it is.
     FolderPathList(const wxArrayString& paths);
 
     size_t size() const { return m_paths.size(); }

@@ -95,20 +95,17 @@ wxString FormatSizeText(std::uint64_t bytes)
 
 void CFolderStats::SetFolderName(const wxString& name)
 {
-    auto paths = std::make_shared<FolderPathList>();
-    paths->push_back(name);
-    SetFolderPath(std::move(paths), 0);
+    m_path = FolderPath(name);
 }
 
 void CFolderStats::SetFolderPath(std::shared_ptr<const FolderPathList> paths, std::size_t index)
 {
-    m_paths = std::move(paths);
-    m_pathIndex = index;
+    m_path = FolderPath(std::move(paths), index);
 }
 
 wxString CFolderStats::GetFolderName() const
 {
-    return m_paths ? (*m_paths)[m_pathIndex] : wxString();
+    return m_path.Text();
 }
 
 wxString CAttachmentTypeStats::GetCountText() const { return NumberText(m_nCount); }

@@ -232,11 +232,11 @@ public:
     const ItemTypeStatsList* GetItemTypeList() const { return m_itemTypes.Records(); }
 
 private:
-    // The folder display path, trailing backslash included, as an entry of a list of paths. A path
-    // may reach 32,767 characters and every folder of a report has one: the report's records share
-    // the list of the folders asked for, so they keep their levels once, not a copy of each path.
-    std::shared_ptr<const FolderPathList> m_paths;
-    std::size_t m_pathIndex = 0;
+    // The folder display path, trailing backslash included: an entry of a list of paths, or a text
+    // of its own. A path may reach 32,767 characters and every folder of a report has one: the
+    // report's records share the list of the folders asked for, so they keep their levels once,
+    // not a copy of each path.
+    FolderPath m_path;
     int m_nItemCount = 0;
     std::uint64_t m_nTotalSize = 0;
     int m_nReadCount = 0;
